@@ -1,0 +1,40 @@
+# Warnings and sanitizers for every target of the project (not for third-party code).
+add_library(launcher_options INTERFACE)
+target_compile_options(launcher_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                  -Wno-sign-conversion)
+if(LAUNCHER_WERROR)
+  target_compile_options(launcher_options INTERFACE -Werror)
+endif()
+
+if(LAUNCHER_SANITIZE)
+  list(JOIN LAUNCHER_SANITIZE "," sanitizers)
+  set(sanitize_flags -fsanitize=${sanitizers} -fno-omit-frame-pointer)
+  if(NOT "thread" IN_LIST LAUNCHER_SANITIZE)
+    # Stop at the first report: a sanitizer finding is a failed test, not a log line.
+    list(APPEND sanitize_flags -fno-sanitize-recover=all)
+  endif()
+  add_compile_options(${sanitize_flags})
+  add_link_options(${sanitize_flags})
+endif()
+
+if(WIN32)
+  # One static .exe with no DLL beside it; UTF-16 Win32 entry points throughout.
+  target_compile_definitions(launcher_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                                                        _WIN32_WINNT=0x0601)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
+# Declares a project library whose portable sources are listed first and whose backend sources
+# (posix_*, win32_*) are picked by the target system.
+function(launcher_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;POSIX;WIN32;DEPS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  if(WIN32)
+    list(APPEND sources ${ARG_WIN32})
+  else()
+    list(APPEND sources ${ARG_POSIX})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE launcher_options)
+endfunction()

@@ -1,0 +1,56 @@
+#include "engine/file_entry.h"
+
+#include "platform/exception.h"
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+[[noreturn]] void ThrowInvalidHash(std::string_view hashText) {
+  throw platform::Exception(u"Invalid hash: " + platform::Utf16FromUtf8(hashText));
+}
+
+int DigitValue(char c) {
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+Md5Digest ReadDigitPairs(std::string_view hashText) {
+  Md5Digest digest{};
+  for (std::size_t i = 0; i < digest.size(); ++i) {
+    const int high = DigitValue(hashText[2 * i]);
+    const int low = DigitValue(hashText[2 * i + 1]);
+    if (high < 0 || low < 0) ThrowInvalidHash(hashText);
+    digest[i] = static_cast<std::uint8_t>(high * 16 + low);
+  }
+  return digest;
+}
+
+}  // namespace
+
+File::File(bool isCritical, bool isOnce, std::u16string filePath, std::string_view hashText,
+           std::int64_t bz2Size, double fileTimestamp)
+    : critical(isCritical),
+      once(isOnce),
+      path(std::move(filePath)),
+      hash(ReadHashLenient(hashText)),
+      size(bz2Size),
+      timestamp(fileTimestamp) {}
+
+Md5Digest ReadHashLenient(std::string_view hashText) {
+  if (hashText.size() < 32) ThrowInvalidHash(hashText);
+  return ReadDigitPairs(hashText);
+}
+
+void ParseSelfHash(File& entry, std::string_view hashText) {
+  if (hashText.size() != 32) ThrowInvalidHash(hashText);
+  entry.hash = ReadDigitPairs(hashText);
+}
+
+bool FileLess::operator()(const File& a, const File& b) const {
+  return platform::CompareTextIgnoreCase(a.path, b.path) < 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/file_list_parser.h"
+
+#include <bit>
+#include <cstdint>
+#include <pugixml.hpp>
+#include <string>
+
+#include "engine/path_safety.h"
+#include "engine/text_conversions.h"
+#include "platform/exception.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+constexpr std::u16string_view kRefusalCaption = u"Error in XML file!";
+
+void ShowRefusal(std::u16string_view text) {
+  platform::ShowMessageBox(text, kRefusalCaption, platform::MessageIcon::kError);
+}
+
+// The body as text lines, each followed by one LF: CR LF, LF and a lone CR all end a line.
+std::string NormalisedLines(std::string_view body) {
+  std::string text;
+  text.reserve(body.size() + 1);
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\r') {
+      if (i + 1 < body.size() && body[i + 1] == '\n') ++i;
+      text += '\n';
+    } else {
+      text += body[i];
+    }
+  }
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
+}
+
+// A UTF-8 byte-order mark is dropped: the list is UTF-8 either way.
+std::string_view WithoutByteOrderMark(std::string_view body) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  return body.substr(0, kBom.size()) == kBom ? body.substr(kBom.size()) : body;
+}
+
+bool HasTimestampElement(const pugi::xml_document& document) {
+  return document.find_node([](const pugi::xml_node& node) {
+    return std::string_view(node.name()) == "timestamp";
+  }) != pugi::xml_node();
+}
+
+File ReadSelfEntry(const pugi::xml_node& node) {
+  File self;
+  self.path = FromUtf8(node.attribute("path").value());
+  ParseSelfHash(self, node.attribute("hash").value());
+  const pugi::xml_attribute size = node.attribute("size");
+  self.size = size ? size.as_llong() : -1;
+  return self;
+}
+
+File ReadFileEntry(const pugi::xml_node& node) {
+  const pugi::xml_attribute timestamp = node.attribute("timestamp");
+  return File(std::string_view(node.name()) == "critical", static_cast<bool>(node.attribute("once")),
+              FromUtf8(node.attribute("path").value()), node.attribute("hash").value(),
+              node.attribute("size").as_llong(0), timestamp ? ReadTimestamp(timestamp.value()) : 0.0);
+}
+
+bool RefuseUnsafePath(const std::u16string& path) {
+  if (IsSafeRelativePath(path)) return false;
+  ShowRefusal(u"Invalid XML (unsafe path \"" + path + u"\")!");
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+double ReadTimestamp(std::string_view text) {
+  std::uint64_t bits = 0;
+  int significant = 0;
+  for (const char c : text) {
+    const int digit = HexDigit(c);
+    significant += (significant > 0 || digit > 0);
+    if (digit < 0 || significant > 16) {
+      throw platform::ConvertError(u"0x" + platform::Utf16FromUtf8(text));
+    }
+    bits = bits << 4 | static_cast<std::uint64_t>(digit);
+  }
+  if (text.empty()) throw platform::ConvertError(u"0x");
+  return std::bit_cast<double>(bits);
+}
+
+bool ParseFileList(std::string_view body, FileSet& files, File& self) {
+  const std::string text = NormalisedLines(WithoutByteOrderMark(body));
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed) {
+    ShowRefusal(platform::Utf16FromUtf8(parsed.description()));
+    return false;
+  }
+  if (HasTimestampElement(document)) {
+    ShowRefusal(u"Invalid XML (contains <timestamp />)!");
+    return false;
+  }
+  pugi::xml_node node = document.document_element().first_child();
+  File list_self;
+  if (std::string_view(node.name()) == "self") {
+    list_self = ReadSelfEntry(node);
+    if (RefuseUnsafePath(list_self.path)) return false;
+    node = node.next_sibling();
+  }
+  FileSet previous;
+  previous.swap(files);
+  for (; node; node = node.next_sibling()) {
+    File entry = ReadFileEntry(node);
+    if (RefuseUnsafePath(entry.path)) {
+      files.swap(previous);
+      return false;
+    }
+    files.insert(std::move(entry));
+  }
+  self = std::move(list_self);
+  return true;
+}
+
+}  // namespace engine

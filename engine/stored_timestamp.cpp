@@ -1,0 +1,40 @@
+#include "engine/stored_timestamp.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "platform/files.h"
+
+namespace engine {
+
+std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_view gameExecutable) {
+  const std::size_t separator = gameExecutable.find_last_of(u"\\/");
+  const std::size_t folder_length = separator == std::u16string_view::npos ? 0 : separator + 1;
+  return std::u16string(programFolder) + std::u16string(gameExecutable.substr(0, folder_length)) +
+         u"data.dat";
+}
+
+double ReadStoredTimestamp(std::u16string_view path) {
+  platform::FileHandle file = platform::OpenForReading(path, platform::ShareMode::kRead);
+  if (!file.IsOpen()) return 0.0;
+  std::array<std::uint8_t, 8> bytes{};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const std::int64_t got = file.Read(bytes.data() + filled, bytes.size() - filled);
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) bits |= std::uint64_t{bytes[i]} << (8 * i);
+  return std::bit_cast<double>(bits);
+}
+
+bool WriteStoredTimestamp(std::u16string_view path, double timestamp) {
+  const auto bits = std::bit_cast<std::uint64_t>(timestamp);
+  std::array<std::byte, 8> bytes;
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>(bits >> (8 * i));
+  return platform::WriteWholeFile(path, bytes);
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// data.dat: the launcher's only state, the timestamp of the newest file it has applied, as the 8 bytes
+// of a little-endian IEEE-754 double in the game executable's folder.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The path of data.dat: `programFolder` (with its trailing separator) + the folder part of
+// `gameExecutable` (up to and with its last separator; nothing without one) + "data.dat".
+std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_view gameExecutable);
+
+// The stored timestamp: 0.0 when the file does not exist; a file shorter than 8 bytes gives the low
+// bytes, the missing ones zero. Bytes after the eighth are ignored.
+double ReadStoredTimestamp(std::u16string_view path);
+
+// Writes the 8 bytes to a file created anew. False when it could not be created or written.
+bool WriteStoredTimestamp(std::u16string_view path, double timestamp);
+
+}  // namespace engine

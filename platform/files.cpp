@@ -1,0 +1,24 @@
+#include "platform/files.h"
+
+namespace platform {
+
+std::optional<std::vector<std::byte>> ReadWholeFile(std::u16string_view path) {
+  FileHandle file = OpenForReading(path, ShareMode::kRead);
+  if (!file.IsOpen()) return std::nullopt;
+  std::vector<std::byte> content;
+  std::byte chunk[65536];
+  for (;;) {
+    const std::int64_t got = file.Read(chunk, sizeof chunk);
+    if (got < 0) return std::nullopt;
+    if (got == 0) return content;
+    content.insert(content.end(), chunk, chunk + got);
+  }
+}
+
+bool WriteWholeFile(std::u16string_view path, std::span<const std::byte> bytes) {
+  FileHandle file = CreateAnew(path, ShareMode::kExclusive);
+  return file.IsOpen() && file.Write(bytes.data(), bytes.size()) ==
+                              static_cast<std::int64_t>(bytes.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include <windows.h>
+
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/win32_text.h"
+
+namespace platform {
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+DWORD ShareFlags(ShareMode share) {
+  switch (share) {
+    case ShareMode::kExclusive: return 0;
+    case ShareMode::kRead: return FILE_SHARE_READ;
+    case ShareMode::kReadWrite: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  }
+  return 0;
+}
+
+std::intptr_t Open(std::u16string_view path, DWORD access, ShareMode share, DWORD disposition) {
+  const HANDLE handle = CreateFileW(WideZ(path).c_str(), access, ShareFlags(share), nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
+}
+
+}  // namespace
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : handle_(std::exchange(other.handle_, kClosed)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kClosed);
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() { Close(); }
+
+void FileHandle::Close() {
+  if (IsOpen()) CloseHandle(AsHandle(std::exchange(handle_, kClosed)));
+}
+
+std::int64_t FileHandle::Read(void* buffer, std::size_t count) {
+  DWORD done = 0;
+  const DWORD chunk = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
+  if (!ReadFile(AsHandle(handle_), buffer, chunk, &done, nullptr)) return -1;
+  return done;
+}
+
+std::int64_t FileHandle::Write(const void* buffer, std::size_t count) {
+  std::size_t written = 0;
+  while (written < count) {
+    const std::size_t left = count - written;
+    const DWORD chunk = left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(left);
+    DWORD done = 0;
+    if (!WriteFile(AsHandle(handle_), static_cast<const char*>(buffer) + written, chunk, &done,
+                   nullptr) ||
+        done == 0) {
+      return written > 0 ? static_cast<std::int64_t>(written) : -1;
+    }
+    written += done;
+  }
+  return static_cast<std::int64_t>(written);
+}
+
+FileHandle OpenForReading(std::u16string_view path, ShareMode share) {
+  return FileHandle(Open(path, GENERIC_READ, share, OPEN_EXISTING));
+}
+
+FileHandle CreateAnew(std::u16string_view path, ShareMode share) {
+  return FileHandle(Open(path, GENERIC_WRITE, share, CREATE_ALWAYS));
+}
+
+bool FileExists(std::u16string_view path) {
+  return GetFileAttributesW(WideZ(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CreateFolder(std::u16string_view path) {
+  return CreateDirectoryW(WideZ(path).c_str(), nullptr) != 0;
+}
+
+unsigned long LastErrorCode() { return GetLastError(); }
+
+}  // namespace platform

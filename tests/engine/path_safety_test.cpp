@@ -1,0 +1,30 @@
+#include "engine/path_safety.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+TEST(IsSafeRelativePath, AcceptsOrdinaryGamePaths) {
+  for (const std::u16string_view path :
+       {u"", u"game.exe", u"bin\\game.exe", u"data/maps/a.map", u"..data\\a", u"a..b\\c",
+        u"Tom & Jerry\\a b.txt", u"\u00EEle\\caf\u00E9.txt", u"console.log", u"com10", u"lpt",
+        u"nul_backup\\x", u".\\a", u"a\\.hidden"}) {
+    EXPECT_TRUE(IsSafeRelativePath(path)) << platform::Utf8FromUtf16(path);
+  }
+}
+
+TEST(IsSafeRelativePath, RefusesWhatReachesOutsideTheGameFolder) {
+  for (const std::u16string_view path :
+       {u"..", u"..\\game.exe", u"bin\\..\\..\\x", u"bin/../../x", u"a\\..", u"...\\x", u".. \\x",
+        u". .\\x", u"\\Windows\\x.dll", u"/etc/passwd", u"\\\\server\\share\\x",
+        u"\\\\?\\C:\\x", u"C:\\x", u"C:x", u"c:", u"a\\b:stream", u"CON", u"con.txt", u"bin\\Nul",
+        u"aux .dat", u"COM1", u"lpt9.log", u"conin$", u"CONOUT$\\x"}) {
+    EXPECT_FALSE(IsSafeRelativePath(path)) << platform::Utf8FromUtf16(path);
+  }
+}
+
+}  // namespace
+}  // namespace engine

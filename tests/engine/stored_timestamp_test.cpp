@@ -1,0 +1,63 @@
+#include "engine/stored_timestamp.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/temp_folder.h"
+
+namespace engine {
+namespace {
+
+TEST(DataDatPath, LiesInTheGameExecutablesFolder) {
+  struct Case {
+    std::u16string_view game;
+    std::u16string_view expected;
+  };
+  const Case cases[] = {
+      {u"bin\\game.exe", u"C:\\Games\\Z\\bin\\data.dat"},
+      {u"game.exe", u"C:\\Games\\Z\\data.dat"},
+      {u"", u"C:\\Games\\Z\\data.dat"},
+      {u"a\\b\\game.exe", u"C:\\Games\\Z\\a\\b\\data.dat"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DataDatPath(u"C:\\Games\\Z\\", c.game), c.expected);
+}
+
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(StoredTimestamp, ReadsLittleEndianAndFillsShortFilesFromTheLowByte) {
+  const testing_support::TempFolder folder;
+  const auto path = folder.Path() / "data.dat";
+  struct Case {
+    std::string bytes;
+    std::uint64_t bits;
+  };
+  const Case cases[] = {
+      {std::string("\x00\x00\x00\x00\x00\x00\xF0\x3F", 8), 0x3FF0000000000000},
+      {std::string("\x01\x02\x03", 3), 0x030201},
+      {"", 0},
+      {std::string("\x01\x00\x00\x00\x00\x00\x00\x00\xFF\xFF", 10), 1},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadStoredTimestamp(path.u16string())), c.bits);
+  }
+  EXPECT_EQ(ReadStoredTimestamp((folder.Path() / "missing.dat").u16string()), 0.0);
+}
+
+TEST(StoredTimestamp, WritesExactlyEightBytesOverAnyOldContent) {
+  const testing_support::TempFolder folder;
+  const auto path = folder.Path() / "data.dat";
+  WriteBytes(path, std::string(100, 'x'));
+  ASSERT_TRUE(WriteStoredTimestamp(path.u16string(), 1.0));
+  EXPECT_EQ(std::filesystem::file_size(path), 8u);
+  EXPECT_EQ(ReadStoredTimestamp(path.u16string()), 1.0);
+  EXPECT_FALSE(WriteStoredTimestamp((folder.Path() / "no" / "data.dat").u16string(), 1.0));
+}
+
+}  // namespace
+}  // namespace engine

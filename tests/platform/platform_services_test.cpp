@@ -1,0 +1,109 @@
+// Files, resources and message boxes of the platform layer, against the real file system and the
+// resources built into this test program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console_message_boxes.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/recording_message_boxes.h"
+#include "platform/resources.h"
+#include "tests/support/temp_folder.h"
+
+namespace platform {
+namespace {
+
+std::string AsText(std::span<const std::byte> bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST(Files, CreateWriteReadAndFolders) {
+  const testing_support::TempFolder temp;
+  const std::u16string folder = temp.Text() + u"sub folder \u00EEle";
+  EXPECT_FALSE(FileExists(folder));
+  ASSERT_TRUE(CreateFolder(folder));
+  EXPECT_TRUE(FileExists(folder));
+  EXPECT_FALSE(CreateFolder(folder)) << "an existing folder is not created again";
+
+  // Paths from the file list use backslashes; they reach the same file on every platform.
+  const std::u16string file = folder + u"\\a.bin";
+  const std::string content("first\0second", 12);
+  ASSERT_TRUE(WriteWholeFile(file, std::as_bytes(std::span(content))));
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_TRUE(std::filesystem::exists(temp.Path() / u"sub folder \u00EEle" / "a.bin"));
+  const std::string shorter = "x";
+  ASSERT_TRUE(WriteWholeFile(file, std::as_bytes(std::span(shorter))));
+  EXPECT_EQ(AsText(*ReadWholeFile(file)), "x") << "creating anew truncates";
+
+  EXPECT_FALSE(ReadWholeFile(temp.Text() + u"missing").has_value());
+  EXPECT_NE(LastErrorCode(), 0u);
+  EXPECT_FALSE(OpenForReading(temp.Text() + u"missing", ShareMode::kRead).IsOpen());
+}
+
+TEST(Files, HandlesMoveAndCloseOnce) {
+  const testing_support::TempFolder temp;
+  FileHandle first = CreateAnew(temp.Text() + u"f", ShareMode::kRead);
+  ASSERT_TRUE(first.IsOpen());
+  FileHandle second = std::move(first);
+  EXPECT_FALSE(first.IsOpen());
+  EXPECT_EQ(second.Write("abc", 3), 3);
+  second.Close();
+  EXPECT_FALSE(second.IsOpen());
+  FileHandle reader = OpenForReading(temp.Text() + u"f", ShareMode::kRead);
+  char buffer[8];
+  EXPECT_EQ(reader.Read(buffer, sizeof buffer), 3);
+  EXPECT_EQ(reader.Read(buffer, sizeof buffer), 0);
+}
+
+TEST(Program, KnowsItsOwnPathAndFolder) {
+  const std::u16string path = ProgramPath();
+  const std::u16string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(folder.back() == u'/' || folder.back() == u'\\');
+  EXPECT_EQ(path.substr(0, folder.size()), folder);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path)));
+}
+
+TEST(Resources, FindsEmbeddedBytesByIdAndByName) {
+  const auto by_name = FindResourceData(ResourceType::kRcData, u"TestFont");
+  ASSERT_TRUE(by_name.has_value());
+  EXPECT_EQ(AsText(*by_name), "named resource\n");
+  EXPECT_EQ(AsText(*FindResourceData(ResourceType::kRcData, u"testfont")), "named resource\n");
+  EXPECT_TRUE(FindResourceData(ResourceType::kRcData, std::uint16_t{64832}).has_value());
+  EXPECT_FALSE(FindResourceData(ResourceType::kRcData, std::uint16_t{12345}).has_value());
+  EXPECT_FALSE(FindResourceData(ResourceType::kRcData, u"").has_value());
+  EXPECT_FALSE(FindResourceData(ResourceType::kRcData, u"TestFon").has_value());
+}
+
+TEST(MessageBoxes, ConsoleLinesEscapeLineBreaks) {
+  EXPECT_EQ(ConsoleMessageBoxes::Line(u"C:\\a.txt", u"32"), "message: [32] C:\\a.txt");
+  EXPECT_EQ(ConsoleMessageBoxes::Line(u"one\r\ntwo\nthree", u"Error"),
+            "message: [Error] one\\ntwo\\nthree");
+  EXPECT_EQ(ConsoleMessageBoxes::Line(u"caf\u00E9", u""), "message: [] caf\xC3\xA9");
+}
+
+TEST(MessageBoxes, RecordsBoxesFromManyThreadsAndRestoresThePreviousPresenter) {
+  const RecordingMessageBoxes outer;
+  {
+    const RecordingMessageBoxes inner;
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < 4; ++i) {
+      threads.emplace_back([] {
+        for (int j = 0; j < 50; ++j) ShowMessageBox(u"t", u"c", MessageIcon::kError);
+      });
+    }
+    threads.clear();
+    EXPECT_EQ(inner.Boxes().size(), 200u);
+  }
+  ShowMessageBox(u"after", u"Warning", MessageIcon::kWarning);
+  EXPECT_EQ(outer.Boxes(),
+            (std::vector<RecordedMessageBox>{{u"after", u"Warning", MessageIcon::kWarning}}));
+}
+
+}  // namespace
+}  // namespace platform
