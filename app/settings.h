@@ -11,13 +11,14 @@ namespace app {
 inline constexpr std::uint16_t kSettingsResourceId = 64832;
 
 struct Settings {
-  std::u16string spareText;       // kept, used by nothing
-  std::u16string address;         // the server's base address, ends with "/"
-  std::u16string shortcutName;    // desktop shortcut's name without extension; empty: none
-  bool noShortcut = false;        // false: the shortcut is written at every start
-  bool spareSwitch = false;       // kept, used by nothing
-  std::u16string gameExecutable;  // relative to the launcher's folder; its folder also holds data.dat
-  double storedTimestamp = 0;     // the 8 bytes of data.dat, 0 when it is absent
+  std::u16string spareText;     // kept, used by nothing
+  std::u16string address;       // the server's base address, ends with "/"
+  std::u16string shortcutName;  // desktop shortcut's name without extension; empty: none
+  bool noShortcut = false;      // false: the shortcut is written at every start
+  bool spareSwitch = false;     // kept, used by nothing
+  std::u16string
+      gameExecutable;          // relative to the launcher's folder; its folder also holds data.dat
+  double storedTimestamp = 0;  // the 8 bytes of data.dat, 0 when it is absent
 };
 
 // The process-wide settings: filled once at start by LoadSettings on the window's thread, then only

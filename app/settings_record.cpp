@@ -85,15 +85,17 @@ SettingsRecord DecodeSettingsRecord(std::span<const std::byte> scrambled) {
 
 std::vector<std::byte> EncodeSettingsRecord(const SettingsRecord& record) {
   std::vector<std::byte> out;
-  for (const std::u16string* field : {&record.spareText, &record.address, &record.shortcutName,
-                                      &record.noShortcut, &record.spareSwitch,
-                                      &record.gameExecutable}) {
+  for (const std::u16string* field :
+       {&record.spareText, &record.address, &record.shortcutName, &record.noShortcut,
+        &record.spareSwitch, &record.gameExecutable}) {
     AppendField(out, *field);
   }
   ScrambleSettings(out);
   return out;
 }
 
-bool SwitchValue(std::u16string_view text) { return text != u"0"; }
+bool SwitchValue(std::u16string_view text) {
+  return text != u"0";
+}
 
 }  // namespace app

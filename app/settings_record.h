@@ -1,8 +1,8 @@
 #pragma once
 // The settings resource: six fields, stored scrambled. pakwright writes it, the launcher reads it.
 //
-// Plain layout: six text fields in a row, each a 16-bit little-endian count n followed by n UTF-16LE
-// code units; bytes after the sixth field are ignored. Stored byte i = plain byte i XOR
+// Plain layout: six text fields in a row, each a 16-bit little-endian count n followed by n
+// UTF-16LE code units; bytes after the sixth field are ignored. Stored byte i = plain byte i XOR
 // kSettingsScrambleTable[i % 512], over every byte, the counts included.
 #include <array>
 #include <cstddef>

@@ -24,8 +24,8 @@ struct File {
        std::int64_t bz2Size, double fileTimestamp);
 };
 
-// The lenient reading of file entries: the first 32 characters as 16 hexadecimal digit pairs, either
-// letter case; what follows is not looked at. Throws "Invalid hash: TEXT" when they are not.
+// The lenient reading of file entries: the first 32 characters as 16 hexadecimal digit pairs,
+// either letter case; what follows is not looked at. Throws "Invalid hash: TEXT" when they are not.
 Md5Digest ReadHashLenient(std::string_view hashText);
 
 // The strict reading of the self entry: exactly 32 hexadecimal digits, or "Invalid hash: TEXT".

@@ -59,9 +59,10 @@ File ReadSelfEntry(const pugi::xml_node& node) {
 
 File ReadFileEntry(const pugi::xml_node& node) {
   const pugi::xml_attribute timestamp = node.attribute("timestamp");
-  return File(std::string_view(node.name()) == "critical", static_cast<bool>(node.attribute("once")),
-              FromUtf8(node.attribute("path").value()), node.attribute("hash").value(),
-              node.attribute("size").as_llong(0), timestamp ? ReadTimestamp(timestamp.value()) : 0.0);
+  return File(std::string_view(node.name()) == "critical",
+              static_cast<bool>(node.attribute("once")), FromUtf8(node.attribute("path").value()),
+              node.attribute("hash").value(), node.attribute("size").as_llong(0),
+              timestamp ? ReadTimestamp(timestamp.value()) : 0.0);
 }
 
 bool RefuseUnsafePath(const std::u16string& path) {

@@ -7,10 +7,10 @@
 namespace engine {
 
 // Reads a complete list into `files` (emptied first) and `self` (the list's first child when it is
-// named "self", else a default File). Returns true when the list was accepted. Returns false after a
-// refusal that it has already shown in a message box captioned "Error in XML file!": XML that is not
-// well-formed, an element named "timestamp", or a path that could write outside the game folder; the
-// set is then left as it was. Throws platform::Exception for a malformed hash and
+// named "self", else a default File). Returns true when the list was accepted. Returns false after
+// a refusal that it has already shown in a message box captioned "Error in XML file!": XML that is
+// not well-formed, an element named "timestamp", or a path that could write outside the game
+// folder; the set is then left as it was. Throws platform::Exception for a malformed hash and
 // platform::ConvertError for a malformed timestamp; the set then holds the entries read so far.
 bool ParseFileList(std::string_view body, FileSet& files, File& self);
 

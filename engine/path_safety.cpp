@@ -5,7 +5,9 @@
 namespace engine {
 namespace {
 
-char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c; }
+char16_t Upper(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c;
+}
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -15,12 +17,13 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-// Windows opens a device for these names whatever extension follows and whatever folder they are in.
+// Windows opens a device for these names whatever extension follows and whatever folder they are
+// in.
 bool IsDeviceName(std::u16string_view component) {
   std::u16string_view base = component.substr(0, component.find(u'.'));
   while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
-  static constexpr std::array<std::u16string_view, 6> kNames = {u"CON",  u"PRN",    u"AUX",
-                                                                u"NUL",  u"CONIN$", u"CONOUT$"};
+  static constexpr std::array<std::u16string_view, 6> kNames = {u"CON", u"PRN",    u"AUX",
+                                                                u"NUL", u"CONIN$", u"CONOUT$"};
   for (const auto name : kNames) {
     if (EqualsIgnoringCase(base, name)) return true;
   }
@@ -39,7 +42,9 @@ bool IsDotComponent(std::u16string_view component) {
   return dots >= 2;
 }
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(char16_t c) {
+  return c == u'\\' || c == u'/';
+}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
-// data.dat: the launcher's only state, the timestamp of the newest file it has applied, as the 8 bytes
-// of a little-endian IEEE-754 double in the game executable's folder.
+// data.dat: the launcher's only state, the timestamp of the newest file it has applied, as the 8
+// bytes of a little-endian IEEE-754 double in the game executable's folder.
 #include <string>
 #include <string_view>
 

@@ -36,7 +36,8 @@ std::string ToUtf8(std::u16string_view text) {
   if (converted.size() >= limit) WarnTooLong(text);
   std::size_t length = std::min(converted.size(), limit);
   // Never cut inside a character: step back over continuation bytes.
-  while (length < converted.size() && (static_cast<unsigned char>(converted[length]) & 0xC0) == 0x80) {
+  while (length < converted.size() &&
+         (static_cast<unsigned char>(converted[length]) & 0xC0) == 0x80) {
     --length;
   }
   std::copy_n(converted.begin(), length, to_utf8_buffer.begin());

@@ -1,7 +1,7 @@
 #pragma once
-// The program's general exception class: an error with a UTF-16 message that the top of an update run,
-// or the code around a window's creation, shows in a message box. Subclasses mark the few kinds that
-// callers tell apart.
+// The program's general exception class: an error with a UTF-16 message that the top of an update
+// run, or the code around a window's creation, shows in a message box. Subclasses mark the few
+// kinds that callers tell apart.
 #include <exception>
 #include <string>
 #include <string_view>

@@ -17,8 +17,8 @@ std::optional<std::vector<std::byte>> ReadWholeFile(std::u16string_view path) {
 
 bool WriteWholeFile(std::u16string_view path, std::span<const std::byte> bytes) {
   FileHandle file = CreateAnew(path, ShareMode::kExclusive);
-  return file.IsOpen() && file.Write(bytes.data(), bytes.size()) ==
-                              static_cast<std::int64_t>(bytes.size());
+  return file.IsOpen() &&
+         file.Write(bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size());
 }
 
 }  // namespace platform

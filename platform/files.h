@@ -50,10 +50,12 @@ bool WriteWholeFile(std::u16string_view path, std::span<const std::byte> bytes);
 
 // True when the path names an existing file or folder.
 bool FileExists(std::u16string_view path);
-// Creates one folder (its parent must exist); false when it could not be created, also when it exists.
+// Creates one folder (its parent must exist); false when it could not be created, also when it
+// exists.
 bool CreateFolder(std::u16string_view path);
 
-// The system error code of the calling thread's last failed call (Windows: GetLastError; POSIX: errno).
+// The system error code of the calling thread's last failed call (Windows: GetLastError; POSIX:
+// errno).
 unsigned long LastErrorCode();
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// Modal message boxes with no owner window. Callable from any thread: the call returns when the user
-// has closed the box (OK is the only button).
+// Modal message boxes with no owner window. Callable from any thread: the call returns when the
+// user has closed the box (OK is the only button).
 #include <string_view>
 
 namespace platform {

@@ -37,11 +37,20 @@ std::string EntryValue(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -65,11 +74,11 @@ void CreateDesktopIcon(std::u16string_view target, std::u16string_view name,
                        std::u16string_view workingFolder, std::u16string_view description) {
   if (name.empty()) return;
   const std::string path = DesktopFolder() + "/" + NativePath(name) + ".desktop";
-  const std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" +
-                            EntryValue(Utf8FromUtf16(name)) +
-                            "\nComment=" + EntryValue(Utf8FromUtf16(description)) +
-                            "\nExec=" + EntryValue(ExecArgument(NativePath(target))) +
-                            "\nPath=" + EntryValue(NativePath(workingFolder)) + "\nTerminal=false\n";
+  const std::string entry =
+      "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + EntryValue(Utf8FromUtf16(name)) +
+      "\nComment=" + EntryValue(Utf8FromUtf16(description)) +
+      "\nExec=" + EntryValue(ExecArgument(NativePath(target))) +
+      "\nPath=" + EntryValue(NativePath(workingFolder)) + "\nTerminal=false\n";
   FileHandle file = CreateAnew(Utf16FromUtf8(path), ShareMode::kRead);
   if (!file.IsOpen()) return;
   file.Write(entry.data(), entry.size());

@@ -21,7 +21,9 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   return *this;
 }
 
-FileHandle::~FileHandle() { Close(); }
+FileHandle::~FileHandle() {
+  Close();
+}
 
 void FileHandle::Close() {
   if (IsOpen()) ::close(static_cast<int>(std::exchange(handle_, kClosed)));
@@ -38,8 +40,8 @@ std::int64_t FileHandle::Read(void* buffer, std::size_t count) {
 std::int64_t FileHandle::Write(const void* buffer, std::size_t count) {
   std::size_t written = 0;
   while (written < count) {
-    const ssize_t done =
-        ::write(static_cast<int>(handle_), static_cast<const char*>(buffer) + written, count - written);
+    const ssize_t done = ::write(static_cast<int>(handle_),
+                                 static_cast<const char*>(buffer) + written, count - written);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) return written > 0 ? static_cast<std::int64_t>(written) : -1;
     written += static_cast<std::size_t>(done);
@@ -52,7 +54,8 @@ FileHandle OpenForReading(std::u16string_view path, ShareMode /*share*/) {
 }
 
 FileHandle CreateAnew(std::u16string_view path, ShareMode /*share*/) {
-  return FileHandle(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  return FileHandle(
+      ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
 bool FileExists(std::u16string_view path) {
@@ -60,8 +63,12 @@ bool FileExists(std::u16string_view path) {
   return ::stat(NativePath(path).c_str(), &info) == 0;
 }
 
-bool CreateFolder(std::u16string_view path) { return ::mkdir(NativePath(path).c_str(), 0755) == 0; }
+bool CreateFolder(std::u16string_view path) {
+  return ::mkdir(NativePath(path).c_str(), 0755) == 0;
+}
 
-unsigned long LastErrorCode() { return static_cast<unsigned long>(errno); }
+unsigned long LastErrorCode() {
+  return static_cast<unsigned long>(errno);
+}
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 namespace platform {
 namespace {
 
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c; }
+char16_t AsciiUpper(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c;
+}
 
 bool SameName(const char16_t* stored, std::u16string_view wanted) {
   std::size_t i = 0;

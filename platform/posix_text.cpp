@@ -31,7 +31,9 @@ std::u32string Lowered(std::u16string_view text) {
 
 }  // namespace
 
-std::u16string FromSystemCodePage(std::string_view bytes) { return Utf16FromUtf8(bytes); }
+std::u16string FromSystemCodePage(std::string_view bytes) {
+  return Utf16FromUtf8(bytes);
+}
 
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
   const int order = Lowered(a).compare(Lowered(b));

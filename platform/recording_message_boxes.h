@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes for tests: every box is recorded, in order, and answered at once as if OK was pressed.
+// Message boxes for tests: every box is recorded, in order, and answered at once as if OK was
+// pressed.
 #include <mutex>
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
-// Text inside the program is UTF-16 (paths, labels, messages), as on Windows; it is converted to the
-// OS's own form only at the OS boundary. These conversions are lossless for valid input; an unpaired
-// surrogate or a malformed UTF-8 sequence becomes U+FFFD.
+// Text inside the program is UTF-16 (paths, labels, messages), as on Windows; it is converted to
+// the OS's own form only at the OS boundary. These conversions are lossless for valid input; an
+// unpaired surrogate or a malformed UTF-8 sequence becomes U+FFFD.
 #include <string>
 #include <string_view>
 

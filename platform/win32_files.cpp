@@ -8,13 +8,18 @@
 namespace platform {
 namespace {
 
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE AsHandle(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
 
 DWORD ShareFlags(ShareMode share) {
   switch (share) {
-    case ShareMode::kExclusive: return 0;
-    case ShareMode::kRead: return FILE_SHARE_READ;
-    case ShareMode::kReadWrite: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+    case ShareMode::kExclusive:
+      return 0;
+    case ShareMode::kRead:
+      return FILE_SHARE_READ;
+    case ShareMode::kReadWrite:
+      return FILE_SHARE_READ | FILE_SHARE_WRITE;
   }
   return 0;
 }
@@ -38,7 +43,9 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   return *this;
 }
 
-FileHandle::~FileHandle() { Close(); }
+FileHandle::~FileHandle() {
+  Close();
+}
 
 void FileHandle::Close() {
   if (IsOpen()) CloseHandle(AsHandle(std::exchange(handle_, kClosed)));
@@ -83,6 +90,8 @@ bool CreateFolder(std::u16string_view path) {
   return CreateDirectoryW(WideZ(path).c_str(), nullptr) != 0;
 }
 
-unsigned long LastErrorCode() { return GetLastError(); }
+unsigned long LastErrorCode() {
+  return GetLastError();
+}
 
 }  // namespace platform

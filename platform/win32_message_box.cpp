@@ -8,10 +8,14 @@ namespace {
 
 UINT IconFlags(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::kNone: return 0;
-    case MessageIcon::kError: return MB_ICONERROR;
-    case MessageIcon::kWarning: return MB_ICONWARNING;
-    case MessageIcon::kInformation: return MB_ICONINFORMATION;
+    case MessageIcon::kNone:
+      return 0;
+    case MessageIcon::kError:
+      return MB_ICONERROR;
+    case MessageIcon::kWarning:
+      return MB_ICONWARNING;
+    case MessageIcon::kInformation:
+      return MB_ICONINFORMATION;
   }
   return 0;
 }

@@ -15,8 +15,7 @@ std::optional<std::span<const std::byte>> FindResourceData(ResourceType type, Re
     if (name.empty()) return std::nullopt;
     resource_name = name.c_str();
   }
-  HRSRC found =
-      FindResourceW(nullptr, resource_name, MAKEINTRESOURCEW(static_cast<WORD>(type)));
+  HRSRC found = FindResourceW(nullptr, resource_name, MAKEINTRESOURCEW(static_cast<WORD>(type)));
   if (!found) return std::nullopt;
   HGLOBAL loaded = LoadResource(nullptr, found);
   if (!loaded) return std::nullopt;

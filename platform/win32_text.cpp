@@ -15,8 +15,9 @@ std::u16string FromSystemCodePage(std::string_view bytes) {
 }
 
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
-  const int result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(a),
-                                    static_cast<int>(a.size()), Wide(b), static_cast<int>(b.size()));
+  const int result =
+      CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(a), static_cast<int>(a.size()),
+                     Wide(b), static_cast<int>(b.size()));
   return result - CSTR_EQUAL;
 }
 

@@ -20,6 +20,7 @@ readonly TOOL_PACKAGES=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev libz-mingw-w64-dev
   dpkg-dev debian-archive-keyring gpgv xz-utils bzip2 patch
+  pkgconf mingw-w64-tools
   cmake make perl
 )
 # Versions that shape the binaries; a toolchain upgrade must give a new prefix.
@@ -256,13 +257,12 @@ main() {
   exec 3>&1 1>&2   # stdout carries only the prefix
   ensure_tools
   mkdir -p "$CACHE_ROOT"
+  # Parallel callers wait here instead of sharing the apt lists or building twice.
+  exec 9>"$CACHE_ROOT/.lock"
+  flock 9
   prepare_apt_sources
   resolve_sources
   PREFIX=$CACHE_ROOT/mingw64-$(cache_key)
-
-  # Parallel callers (CI jobs) wait here instead of building twice.
-  exec 9>"$CACHE_ROOT/.lock"
-  flock 9
   if [[ ! -e $PREFIX/.stamp ]]; then
     local started=$SECONDS
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/mingw-deps.XXXXXX")

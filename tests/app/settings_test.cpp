@@ -18,8 +18,8 @@ using platform::MessageIcon;
 using platform::RecordedMessageBox;
 
 // The record that tests/fixtures/settings.bin holds (written by pakwright, embedded as 64832).
-const SettingsRecord kFixture{u"spare", u"http://127.0.0.1:8642/", u"Zentora Test", u"1", u"0",
-                              u"bin\\game.exe"};
+const SettingsRecord kFixture{u"spare", u"http://127.0.0.1:8642/", u"Zentora Test", u"1",
+                              u"0",     u"bin\\game.exe"};
 
 std::string Message(const std::function<void()>& call) {
   try {
@@ -31,8 +31,8 @@ std::string Message(const std::function<void()>& call) {
 }
 
 TEST(SettingsRecord, RoundTripsAndScramblesEveryByte) {
-  const SettingsRecord record{u"", std::u16string(600, u'x') + u"/", u"Z\u00EEle", u"0", u"",
-                              u"bin\\g.exe"};
+  const SettingsRecord record{
+      u"", std::u16string(600, u'x') + u"/", u"Z\u00EEle", u"0", u"", u"bin\\g.exe"};
   const std::vector<std::byte> stored = EncodeSettingsRecord(record);
   EXPECT_EQ(stored.size(), 2u * 6 + 2u * (601 + 4 + 1 + 9));
   EXPECT_EQ(DecodeSettingsRecord(stored), record);
@@ -62,15 +62,16 @@ TEST(SettingsRecord, ShortRecordsAreReportedWithoutReadingPastTheirEnd) {
   // A count that claims more than the whole record holds.
   std::vector<std::byte> huge = {std::byte{0xFF}, std::byte{0xFF}, std::byte{'a'}, std::byte{0}};
   ScrambleSettings(huge);
-  EXPECT_EQ(Message([&] { DecodeSettingsRecord(huge); }),
-            "Damaged settings: a field at byte 0 runs past the end of the 4-byte record. Please use "
-            "Pakwright.exe");
+  EXPECT_EQ(
+      Message([&] { DecodeSettingsRecord(huge); }),
+      "Damaged settings: a field at byte 0 runs past the end of the 4-byte record. Please use "
+      "Pakwright.exe");
 }
 
 TEST(SettingsRecord, SwitchTextIsFalseOnlyForExactlyZero) {
   const std::pair<std::u16string_view, bool> cases[] = {
-      {u"0", false}, {u"1", true}, {u"00", true}, {u" 0", true}, {u"0 ", true}, {u"", true},
-      {u"false", true}};
+      {u"0", false}, {u"1", true}, {u"00", true},   {u" 0", true},
+      {u"0 ", true}, {u"", true},  {u"false", true}};
   for (const auto& [text, value] : cases) {
     SCOPED_TRACE(std::string(text.begin(), text.end()));
     EXPECT_EQ(SwitchValue(text), value);
@@ -107,9 +108,9 @@ TEST(LoadSettings, ReadsTheEmbeddedResourceAndDataDatBesideTheGame) {
 TEST(LoadSettings, AMissingResourceIsShownThenThrown) {
   const platform::RecordingMessageBoxes recorder;
   EXPECT_EQ(Message([] { SettingsFromResource(12345, 0); }), "No resource!");
-  EXPECT_EQ(recorder.Boxes(), (std::vector<RecordedMessageBox>{
-                                  {u"No settings. Please use Pakwright.exe", u"Error",
-                                   MessageIcon::kError}}));
+  EXPECT_EQ(recorder.Boxes(),
+            (std::vector<RecordedMessageBox>{
+                {u"No settings. Please use Pakwright.exe", u"Error", MessageIcon::kError}}));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -49,7 +49,9 @@ std::string Entry(std::string_view name, std::string_view path, std::string_view
          kHashA + "\"" + std::string(extra) + "/>";
 }
 
-std::string List(std::string_view children) { return "<files>" + std::string(children) + "</files>"; }
+std::string List(std::string_view children) {
+  return "<files>" + std::string(children) + "</files>";
+}
 
 std::vector<std::u16string> Paths(const FileSet& files) {
   std::vector<std::u16string> paths;
@@ -63,9 +65,9 @@ Md5Digest DigestA() {
 }
 
 TEST(ParseFileList, ReadsEveryFieldOfAnEntry) {
-  const Outcome outcome = Parse(List(
-      "<critical path=\"bin\\game.exe\" size=\"1234567890123\" hash=\"" + std::string(kHashB) +
-      "\" timestamp=\"3FF0000000000000\" once=\"once\"/>"));
+  const Outcome outcome =
+      Parse(List("<critical path=\"bin\\game.exe\" size=\"1234567890123\" hash=\"" +
+                 std::string(kHashB) + "\" timestamp=\"3FF0000000000000\" once=\"once\"/>"));
   ASSERT_TRUE(outcome.accepted);
   ASSERT_EQ(outcome.files.size(), 1u);
   const File& file = *outcome.files.begin();
@@ -88,9 +90,9 @@ TEST(ParseFileList, FlagsComeFromTheExactElementNameAndThePresenceOfOnce) {
     bool once;
   };
   const Case cases[] = {
-      {"critical", "", true, false},    {"Critical", "", false, false},
-      {"CRITICAL", "", false, false},   {"normal", "", false, false},
-      {"whatever", "", false, false},   {"normal", " once=\"0\"", false, true},
+      {"critical", "", true, false},         {"Critical", "", false, false},
+      {"CRITICAL", "", false, false},        {"normal", "", false, false},
+      {"whatever", "", false, false},        {"normal", " once=\"0\"", false, true},
       {"normal", " once=\"\"", false, true}, {"critical", " once=\"no\"", true, true},
   };
   for (const Case& c : cases) {
@@ -132,11 +134,13 @@ TEST(ParseFileList, MalformedTimestampEndsTheParseWithAConversionError) {
   for (const char* bad : {"", "12G4", "0x10", " 10", "-1", "10000000000000000", "3FF 0"}) {
     SCOPED_TRACE(bad);
     const Outcome outcome =
-        Parse(List(Entry("normal", "a", "") + Entry("normal", "b", std::string(" timestamp=\"") + bad + "\"")));
+        Parse(List(Entry("normal", "a", "") +
+                   Entry("normal", "b", std::string(" timestamp=\"") + bad + "\"")));
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_EQ(*outcome.error, u"'0x" + std::u16string(bad, bad + std::strlen(bad)) +
                                   u"' is not a valid integer value");
-    EXPECT_EQ(Paths(outcome.files), std::vector<std::u16string>{u"a"}) << "entries read so far stay";
+    EXPECT_EQ(Paths(outcome.files), std::vector<std::u16string>{u"a"})
+        << "entries read so far stay";
   }
 }
 
@@ -148,8 +152,8 @@ TEST(ParseFileList, FileEntryHashIsReadLeniently) {
   const Case cases[] = {
       {kHashA, true},
       {"0123456789ABCDEF0123456789ABCDEF", true},
-      {std::string(kHashA) + "9", true},      // 33 characters: the 33rd is not looked at
-      {std::string(kHashA) + "zz!", true},    // nor anything after it
+      {std::string(kHashA) + "9", true},    // 33 characters: the 33rd is not looked at
+      {std::string(kHashA) + "zz!", true},  // nor anything after it
       {std::string(kHashA).substr(0, 31), false},
       {"", false},
       {"0123456789abcdef0123456789abcdeg", false},
@@ -171,9 +175,9 @@ TEST(ParseFileList, FileEntryHashIsReadLeniently) {
 }
 
 TEST(ParseFileList, SelfEntryComesOnlyFromTheFirstChild) {
-  const Outcome first = Parse(List("<self path=\"launcher.exe\" hash=\"" + std::string(kHashA) +
-                                   "\" size=\"99\" timestamp=\"1\" once=\"1\"/>" +
-                                   Entry("normal", "a")));
+  const Outcome first =
+      Parse(List("<self path=\"launcher.exe\" hash=\"" + std::string(kHashA) +
+                 "\" size=\"99\" timestamp=\"1\" once=\"1\"/>" + Entry("normal", "a")));
   ASSERT_TRUE(first.accepted);
   EXPECT_EQ(first.self.path, u"launcher.exe");
   EXPECT_EQ(first.self.hash, DigestA());
@@ -182,7 +186,8 @@ TEST(ParseFileList, SelfEntryComesOnlyFromTheFirstChild) {
   EXPECT_FALSE(first.self.critical || first.self.once);
   EXPECT_EQ(Paths(first.files), std::vector<std::u16string>{u"a"});
 
-  const Outcome no_size = Parse(List("<self path=\"l.exe\" hash=\"" + std::string(kHashA) + "\"/>"));
+  const Outcome no_size =
+      Parse(List("<self path=\"l.exe\" hash=\"" + std::string(kHashA) + "\"/>"));
   EXPECT_EQ(no_size.self.size, -1);
 
   const Outcome later = Parse(List(Entry("normal", "a") + Entry("self", "launcher.exe")));
@@ -194,13 +199,12 @@ TEST(ParseFileList, SelfEntryComesOnlyFromTheFirstChild) {
 }
 
 TEST(ParseFileList, SelfHashIsReadStrictly) {
-  for (const std::string& hash :
-       {std::string(kHashA) + "9", std::string(kHashA).substr(0, 31), std::string(),
-        std::string("0123456789abcdef0123456789abcdeZ")}) {
+  for (const std::string& hash : {std::string(kHashA) + "9", std::string(kHashA).substr(0, 31),
+                                  std::string(), std::string("0123456789abcdef0123456789abcdeZ")}) {
     SCOPED_TRACE(hash);
     FileSet previous = {File(false, false, u"old", kHashA, 1, 0)};
-    const Outcome outcome =
-        Parse(List("<self path=\"l.exe\" hash=\"" + hash + "\"/>" + Entry("normal", "a")), previous);
+    const Outcome outcome = Parse(
+        List("<self path=\"l.exe\" hash=\"" + hash + "\"/>" + Entry("normal", "a")), previous);
     EXPECT_EQ(outcome.error, u"Invalid hash: " + std::u16string(hash.begin(), hash.end()));
     EXPECT_EQ(Paths(outcome.files), std::vector<std::u16string>{u"old"});
   }
@@ -220,14 +224,14 @@ TEST(ParseFileList, PathsThatDifferOnlyInCaseKeepTheFirst) {
 }
 
 TEST(ParseFileList, AttributeValuesAreDecodedByTheXmlLibrary) {
-  const Outcome outcome =
-      Parse(List(Entry("normal", "Tom &#38; Jerry\\a&amp;b.txt") +
-                 Entry("normal", "\xC3\xAEle\\caf\xC3\xA9.txt") + "<normal path=\"x\" hash=\"" +
-                 kHashA + "\"/>"));
+  const Outcome outcome = Parse(List(Entry("normal", "Tom &#38; Jerry\\a&amp;b.txt") +
+                                     Entry("normal", "\xC3\xAEle\\caf\xC3\xA9.txt") +
+                                     "<normal path=\"x\" hash=\"" + kHashA + "\"/>"));
   ASSERT_TRUE(outcome.accepted);
   std::vector<std::u16string> paths = Paths(outcome.files);
   std::sort(paths.begin(), paths.end());
-  EXPECT_EQ(paths, (std::vector<std::u16string>{u"Tom & Jerry\\a&b.txt", u"x", u"\u00EEle\\caf\u00E9.txt"}));
+  EXPECT_EQ(paths, (std::vector<std::u16string>{u"Tom & Jerry\\a&b.txt", u"x",
+                                                u"\u00EEle\\caf\u00E9.txt"}));
   EXPECT_EQ(outcome.files.find(File(false, false, u"x", kHashA, 0, 0))->size, 0)
       << "no size attribute gives size 0";
 }
@@ -273,8 +277,9 @@ TEST(ParseFileList, RefusalsAreShownAndLeaveTheSetAsItWas) {
     const Outcome outcome = Parse(c.body, previous);
     EXPECT_FALSE(outcome.accepted);
     EXPECT_FALSE(outcome.error.has_value());
-    EXPECT_EQ(outcome.boxes,
-              (std::vector<RecordedMessageBox>{{c.text, u"Error in XML file!", MessageIcon::kError}}));
+    EXPECT_EQ(
+        outcome.boxes,
+        (std::vector<RecordedMessageBox>{{c.text, u"Error in XML file!", MessageIcon::kError}}));
     EXPECT_EQ(Paths(outcome.files), std::vector<std::u16string>{u"old"});
   }
 }

@@ -17,11 +17,30 @@ TEST(IsSafeRelativePath, AcceptsOrdinaryGamePaths) {
 }
 
 TEST(IsSafeRelativePath, RefusesWhatReachesOutsideTheGameFolder) {
-  for (const std::u16string_view path :
-       {u"..", u"..\\game.exe", u"bin\\..\\..\\x", u"bin/../../x", u"a\\..", u"...\\x", u".. \\x",
-        u". .\\x", u"\\Windows\\x.dll", u"/etc/passwd", u"\\\\server\\share\\x",
-        u"\\\\?\\C:\\x", u"C:\\x", u"C:x", u"c:", u"a\\b:stream", u"CON", u"con.txt", u"bin\\Nul",
-        u"aux .dat", u"COM1", u"lpt9.log", u"conin$", u"CONOUT$\\x"}) {
+  for (const std::u16string_view path : {u"..",
+                                         u"..\\game.exe",
+                                         u"bin\\..\\..\\x",
+                                         u"bin/../../x",
+                                         u"a\\..",
+                                         u"...\\x",
+                                         u".. \\x",
+                                         u". .\\x",
+                                         u"\\Windows\\x.dll",
+                                         u"/etc/passwd",
+                                         u"\\\\server\\share\\x",
+                                         u"\\\\?\\C:\\x",
+                                         u"C:\\x",
+                                         u"C:x",
+                                         u"c:",
+                                         u"a\\b:stream",
+                                         u"CON",
+                                         u"con.txt",
+                                         u"bin\\Nul",
+                                         u"aux .dat",
+                                         u"COM1",
+                                         u"lpt9.log",
+                                         u"conin$",
+                                         u"CONOUT$\\x"}) {
     EXPECT_FALSE(IsSafeRelativePath(path)) << platform::Utf8FromUtf16(path);
   }
 }

@@ -26,7 +26,8 @@ TEST(DataDatPath, LiesInTheGameExecutablesFolder) {
 }
 
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(StoredTimestamp, ReadsLittleEndianAndFillsShortFilesFromTheLowByte) {

@@ -16,8 +16,8 @@ TEST(FromUtf8, WarnsWhenTheResultReachesTheBufferLimit) {
     bool warned;
     std::size_t result;
   };
-  const Case cases[] = {{0, false, 0},       {8189, false, 8189}, {8190, false, 8190},
-                        {8191, true, 8191},  {8192, true, 8191},  {20000, true, 8191}};
+  const Case cases[] = {{0, false, 0},      {8189, false, 8189}, {8190, false, 8190},
+                        {8191, true, 8191}, {8192, true, 8191},  {20000, true, 8191}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
     const platform::RecordingMessageBoxes recorder;
@@ -26,8 +26,9 @@ TEST(FromUtf8, WarnsWhenTheResultReachesTheBufferLimit) {
     const auto boxes = recorder.Boxes();
     if (c.warned) {
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0], (RecordedMessageBox{u"Too long: \"" + std::u16string(c.units, u'a') + u"\"",
-                                              u"Warning", MessageIcon::kWarning}));
+      EXPECT_EQ(boxes[0],
+                (RecordedMessageBox{u"Too long: \"" + std::u16string(c.units, u'a') + u"\"",
+                                    u"Warning", MessageIcon::kWarning}));
     } else {
       EXPECT_TRUE(boxes.empty());
     }
@@ -54,10 +55,8 @@ TEST(ToUtf8, WarnsAndCutsAtACharacterBoundary) {
     std::size_t bytes;
   };
   const Case cases[] = {
-      {std::u16string(4094, u'a'), false, 4094},
-      {std::u16string(4095, u'a'), true, 4095},
-      {std::u16string(5000, u'a'), true, 4095},
-      {std::u16string(2047, u'\u00E9'), false, 4094},
+      {std::u16string(4094, u'a'), false, 4094},     {std::u16string(4095, u'a'), true, 4095},
+      {std::u16string(5000, u'a'), true, 4095},      {std::u16string(2047, u'\u00E9'), false, 4094},
       {std::u16string(2048, u'\u00E9'), true, 4094},  // 4,096 bytes: the last letter would not fit
       {std::u16string(1365, u'\u20AC'), true, 4095},  // 4,095 bytes of three-byte letters
       {std::u16string(1366, u'\u20AC'), true, 4095},

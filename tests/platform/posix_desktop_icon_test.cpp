@@ -32,8 +32,8 @@ std::string Content(const std::filesystem::path& path) {
 
 TEST(CreateDesktopIcon, WritesAnExecutableDesktopLauncher) {
   const DesktopFolder desktop;
-  CreateDesktopIcon(u"/opt/games/Zentora $1/launcher \"x\"", u"Zentora \u00EEle", u"/opt/games/Zentora $1/",
-                    u"Play Zentora");
+  CreateDesktopIcon(u"/opt/games/Zentora $1/launcher \"x\"", u"Zentora \u00EEle",
+                    u"/opt/games/Zentora $1/", u"Play Zentora");
   const auto path = desktop / "Zentora \xC3\xAEle.desktop";
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(Content(path),
@@ -46,7 +46,8 @@ TEST(CreateDesktopIcon, WritesAnExecutableDesktopLauncher) {
   EXPECT_TRUE(info.st_mode & S_IXUSR) << "desktops start only executable launchers";
 
   CreateDesktopIcon(u"/other", u"Zentora \u00EEle", u"/", u"Again");
-  EXPECT_NE(Content(path).find("Exec=\"/other\""), std::string::npos) << "overwritten at every start";
+  EXPECT_NE(Content(path).find("Exec=\"/other\""), std::string::npos)
+      << "overwritten at every start";
 }
 
 TEST(CreateDesktopIcon, AnEmptyNameWritesNothing) {

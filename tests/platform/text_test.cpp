@@ -17,11 +17,13 @@ TEST(Utf, ConvertsBothWaysAndReplacesWhatIsMalformed) {
       {"\xC3\xAEle", u"\u00EEle", true},
       {"\xE2\x82\xAC", u"\u20AC", true},
       {"\xF0\x9F\x8E\xAE", u"\U0001F3AE", true},
-      {"a\xFF" "b", u"a\uFFFDb", false},               // a byte that starts nothing
-      {"\xC3", u"\uFFFD", false},                       // cut sequence
-      {"\xC0\xAF", u"\uFFFD\uFFFD", false},             // overlong "/"
-      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD", false},   // overlong three-byte form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},   // an encoded surrogate
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb", false},                                      // a byte that starts nothing
+      {"\xC3", u"\uFFFD", false},                                // cut sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD", false},                      // overlong "/"
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD", false},            // overlong three-byte form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},            // an encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // above U+10FFFF
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3), true},
   };

@@ -25,17 +25,18 @@ PakwrightRun Pakwright(std::vector<std::u16string> arguments) {
   return {status, out.str(), err.str()};
 }
 
-std::vector<std::byte> Bytes(const std::u16string& path) { return *platform::ReadWholeFile(path); }
+std::vector<std::byte> Bytes(const std::u16string& path) {
+  return *platform::ReadWholeFile(path);
+}
 
 TEST(Pakwright, WritesWhatTheLauncherReads) {
   const testing_support::TempFolder temp;
   const std::u16string out = temp.Text() + u"settings.bin";
-  const PakwrightRun run = Pakwright({u"write", out, u"--address", u"https://patch.example/z\u00EEle/",
-                             u"--game-exe", u"bin\\game.exe", u"--shortcut-name", u"Zentora",
-                             u"--spare-switch", u"yes"});
+  const PakwrightRun run =
+      Pakwright({u"write", out, u"--address", u"https://patch.example/z\u00EEle/", u"--game-exe",
+                 u"bin\\game.exe", u"--shortcut-name", u"Zentora", u"--spare-switch", u"yes"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const app::Settings settings =
-      app::SettingsFromRecord(app::DecodeSettingsRecord(Bytes(out)), 0);
+  const app::Settings settings = app::SettingsFromRecord(app::DecodeSettingsRecord(Bytes(out)), 0);
   EXPECT_EQ(settings.address, u"https://patch.example/z\u00EEle/");
   EXPECT_EQ(settings.gameExecutable, u"bin\\game.exe");
   EXPECT_EQ(settings.shortcutName, u"Zentora");
@@ -47,17 +48,19 @@ TEST(Pakwright, WritesWhatTheLauncherReads) {
 TEST(Pakwright, TheEmbeddedTestFixtureIsWhatPakwrightWrites) {
   const testing_support::TempFolder temp;
   const std::u16string out = temp.Text() + u"settings.bin";
-  ASSERT_EQ(Pakwright({u"write", out, u"--spare-text", u"spare", u"--address",
-                       u"http://127.0.0.1:8642/", u"--shortcut-name", u"Zentora Test",
-                       u"--no-shortcut", u"1", u"--spare-switch", u"0", u"--game-exe",
-                       u"bin\\game.exe"})
-                .status,
-            0);
-  EXPECT_EQ(Bytes(out), Bytes(std::filesystem::path(LAUNCHER_TEST_FIXTURES "/settings.bin").u16string()));
+  ASSERT_EQ(
+      Pakwright({u"write", out, u"--spare-text", u"spare", u"--address", u"http://127.0.0.1:8642/",
+                 u"--shortcut-name", u"Zentora Test", u"--no-shortcut", u"1", u"--spare-switch",
+                 u"0", u"--game-exe", u"bin\\game.exe"})
+          .status,
+      0);
+  EXPECT_EQ(Bytes(out),
+            Bytes(std::filesystem::path(LAUNCHER_TEST_FIXTURES "/settings.bin").u16string()));
 }
 
 TEST(Pakwright, ShowReadsARecordBack) {
-  const PakwrightRun run = Pakwright({u"show", std::filesystem::path(LAUNCHER_TEST_FIXTURES "/settings.bin").u16string()});
+  const PakwrightRun run = Pakwright(
+      {u"show", std::filesystem::path(LAUNCHER_TEST_FIXTURES "/settings.bin").u16string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "spare text:      spare\n"
@@ -77,12 +80,14 @@ TEST(Pakwright, RefusesWhatTheLauncherCouldNotUse) {
   };
   const Case cases[] = {
       {{}, "usage: pakwright"},
-      {{u"write", out, u"--address", u"http://x", u"--game-exe", u"g.exe"}, "must be given and end with"},
+      {{u"write", out, u"--address", u"http://x", u"--game-exe", u"g.exe"},
+       "must be given and end with"},
       {{u"write", out, u"--game-exe", u"g.exe"}, "must be given and end with"},
       {{u"write", out, u"--address", u"http://x/"}, "--game-exe must name"},
       {{u"write", out, u"--address"}, "missing value: --address"},
       {{u"write", out, u"--colour", u"red"}, "unknown flag or missing value: --colour"},
-      {{u"write", temp.Text() + u"no\\such\\s.bin", u"--address", u"http://x/", u"--game-exe", u"g"},
+      {{u"write", temp.Text() + u"no\\such\\s.bin", u"--address", u"http://x/", u"--game-exe",
+        u"g"},
        "cannot write"},
       {{u"show", temp.Text() + u"missing.bin"}, "cannot read"},
   };

@@ -18,11 +18,14 @@ constexpr const char* kUsage =
 
 using Fields = std::map<std::u16string, std::u16string>;
 
-std::string Utf8(std::u16string_view text) { return platform::Utf8FromUtf16(text); }
+std::string Utf8(std::u16string_view text) {
+  return platform::Utf8FromUtf16(text);
+}
 
-// The flags of `write` as name -> value; nothing (after telling why) for an unknown or valueless flag.
+// The flags of `write` as name -> value; nothing (after telling why) for an unknown or valueless
+// flag.
 std::optional<Fields> ReadFlags(const std::vector<std::u16string>& arguments, std::ostream& err) {
-  Fields fields = {{u"--spare-text", u""},  {u"--shortcut-name", u""}, {u"--no-shortcut", u"0"},
+  Fields fields = {{u"--spare-text", u""},    {u"--shortcut-name", u""}, {u"--no-shortcut", u"0"},
                    {u"--spare-switch", u"0"}, {u"--address", u""},       {u"--game-exe", u""}};
   for (std::size_t i = 2; i < arguments.size(); i += 2) {
     if (!fields.contains(arguments[i]) || i + 1 >= arguments.size()) {
@@ -52,7 +55,7 @@ bool CheckFields(const Fields& fields, std::ostream& err) {
 int Write(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err) {
   const std::optional<Fields> fields = ReadFlags(arguments, err);
   if (!fields || !CheckFields(*fields, err)) return 2;
-  const app::SettingsRecord record{fields->at(u"--spare-text"),   fields->at(u"--address"),
+  const app::SettingsRecord record{fields->at(u"--spare-text"),    fields->at(u"--address"),
                                    fields->at(u"--shortcut-name"), fields->at(u"--no-shortcut"),
                                    fields->at(u"--spare-switch"),  fields->at(u"--game-exe")};
   const std::vector<std::byte> bytes = app::EncodeSettingsRecord(record);
@@ -72,8 +75,8 @@ std::string SwitchLine(std::u16string_view text) {
 int Show(const std::u16string& path, std::ostream& out, std::ostream& err) {
   const auto bytes = platform::ReadWholeFile(path);
   if (!bytes) {
-    err << "pakwright: cannot read " << Utf8(path) << " (system error "
-        << platform::LastErrorCode() << ")\n";
+    err << "pakwright: cannot read " << Utf8(path) << " (system error " << platform::LastErrorCode()
+        << ")\n";
     return 2;
   }
   const app::SettingsRecord record = app::DecodeSettingsRecord(*bytes);

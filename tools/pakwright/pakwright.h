@@ -15,6 +15,7 @@
 namespace tools {
 
 // Runs one command; returns the exit status (0 done, 2 for a usage or file error, told on `err`).
-int RunPakwright(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err);
+int RunPakwright(const std::vector<std::u16string>& arguments, std::ostream& out,
+                 std::ostream& err);
 
 }  // namespace tools
