@@ -1,0 +1,167 @@
+<?php
+// download.php: the launcher's batch endpoint for small files.
+//
+// Request: POST, application/x-www-form-urlencoded, one field "files" holding the bzip2 form of
+// the requested names joined by "*". The names are paths as files.xml writes them (backslash
+// separators) followed by ".bz2".
+// Answer: the requested .bz2 files back to back, in request order. At the first name that is not
+// a file of the content folder the answer ends with "Missing " and that name (status 200: the
+// files before it are already on their way). A request that is not of this form gets status 400
+// (405 for another method, 413 for a body over 16 MiB) and a line of plain text saying why.
+//
+// The content folder is the folder of this script, or the one that the web server names in the
+// CONTENT_ROOT parameter (nginx: fastcgi_param CONTENT_ROOT /srv/patch;). Nothing outside it is
+// ever read: names with "..", "." or empty components and absolute names are refused, and every
+// name is resolved with realpath() (symbolic links too) and must stay below the folder. Names are
+// matched byte for byte: on Linux a name in other letter case is missing.
+//
+// patch-server answers the same requests with the same bytes; keep the two in step
+// (tools/patch-server/batch_request.cpp and batch_stream.cpp).
+//
+// Needs the bz2 extension (Debian: php8.2-bz2), post_max_size = 16M and memory_limit of at least
+// 128M.
+
+declare(strict_types=1);
+
+const LONGEST_BODY = 16 * 1024 * 1024;
+// The decompressed name list may not grow beyond this: it bounds a bzip2 bomb.
+const LONGEST_LIST = 16 * 1024 * 1024;
+const PIECE_BYTES = 256 * 1024;
+
+function refuse(int $status, string $text): void
+{
+    http_response_code($status);
+    header('Content-Type: text/plain; charset=utf-8');
+    echo $text, "\n";
+    exit;
+}
+
+function content_root(): string
+{
+    $configured = $_SERVER['CONTENT_ROOT'] ?? '';
+    $root = realpath($configured !== '' ? $configured : __DIR__);
+    if ($root === false || !is_dir($root)) {
+        refuse(500, 'Server error: the content folder does not exist');
+    }
+    return $root;
+}
+
+function check_request(): string
+{
+    if (($_SERVER['REQUEST_METHOD'] ?? '') !== 'POST') {
+        refuse(405, 'Method not allowed: download.php takes a POST');
+    }
+    if (!str_starts_with($_SERVER['CONTENT_TYPE'] ?? '', 'application/x-www-form-urlencoded')) {
+        refuse(400, 'Bad request: send the form as application/x-www-form-urlencoded');
+    }
+    if ((int)($_SERVER['CONTENT_LENGTH'] ?? 0) > LONGEST_BODY) {
+        refuse(413, 'Request too large: the body is over ' . LONGEST_BODY . ' bytes');
+    }
+    $field = $_POST['files'] ?? null;
+    if (!is_string($field)) {
+        refuse(400, 'Bad request: the form has no "files" field');
+    }
+    return $field;
+}
+
+// The first bzip2 stream of $data, decompressed no further than just past LONGEST_LIST; bytes
+// after the stream are ignored. False when the data is not bzip2.
+function decompress_bounded(string $data): string|false
+{
+    $memory = fopen('php://memory', 'w+b');
+    fwrite($memory, $data);
+    rewind($memory);
+    stream_filter_append($memory, 'bzip2.decompress', STREAM_FILTER_READ);
+    $text = '';
+    while (!feof($memory) && strlen($text) <= LONGEST_LIST) {
+        $piece = @fread($memory, 65536);
+        if ($piece === false) {
+            return false;
+        }
+        $text .= $piece;
+    }
+    fclose($memory);
+    return $text;
+}
+
+function is_unsafe(string $path): bool
+{
+    if ($path === '' || $path[0] === '/' || str_contains($path, "\0")) {
+        return true;
+    }
+    foreach (explode('/', $path) as $component) {
+        if ($component === '' || $component === '.' || $component === '..') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name that starts at $position of the list; moves $position past it and its "*". One name at
+// a time: a list of a million names must not become an array of a million strings.
+function next_name(string $list, int &$position): string
+{
+    $end = strpos($list, '*', $position);
+    $end = $end === false ? strlen($list) : $end;
+    $name = substr($list, $position, $end - $position);
+    $position = $end + 1;
+    return $name;
+}
+
+function request_list(string $field): string
+{
+    $list = decompress_bounded($field);
+    if ($list === false) {
+        refuse(400, 'Bad request: "files" is not bzip2 data');
+    }
+    if (strlen($list) > LONGEST_LIST) {
+        refuse(400, 'Bad request: the request list is over ' . LONGEST_LIST . ' bytes');
+    }
+    if ($list === '') {
+        refuse(400, 'Bad request: the request list is empty');
+    }
+    for ($position = 0; $position <= strlen($list);) {
+        $name = next_name($list, $position);
+        if (!str_ends_with($name, '.bz2')) {
+            refuse(400, 'Bad request: not a .bz2 name: ' . $name);
+        }
+        if (is_unsafe(str_replace('\\', '/', $name))) {
+            refuse(400, 'Bad request: unsafe name in the request list: ' . $name);
+        }
+    }
+    return $list;
+}
+
+// The file's real path when it is a regular file below the root, else false.
+function find_file(string $root, string $name): string|false
+{
+    $real = realpath($root . '/' . str_replace('\\', '/', $name));
+    if ($real === false || !str_starts_with($real, $root . '/') || !is_file($real)) {
+        return false;
+    }
+    return $real;
+}
+
+function send_files(string $root, string $list): void
+{
+    header('Content-Type: application/octet-stream');
+    for ($position = 0; $position <= strlen($list);) {
+        $name = next_name($list, $position);
+        $real = find_file($root, $name);
+        $file = $real === false ? false : @fopen($real, 'rb');
+        if ($file === false) {
+            echo 'Missing ', $name;
+            return;
+        }
+        while (!feof($file)) {
+            $piece = fread($file, PIECE_BYTES);
+            if ($piece === false) {
+                return;  // the answer ends short; the launcher notices the missing streams
+            }
+            echo $piece;
+        }
+        fclose($file);
+    }
+}
+
+send_files(content_root(), request_list(check_request()));

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Starts and stops nginx + php-fpm serving a published folder with server/download.php, for tests
+# and benchmarks. Everything (configs, sockets, logs, pid files) lives in a state folder that the
+# caller names; the machine's own nginx and php-fpm set-up is never touched.
+#
+#   php-server.sh start CONTENT_DIR STATE_DIR [OWNER_PID]
+#       Prints the base address ("http://127.0.0.1:PORT/") as its only line of output. Listens on
+#       127.0.0.1 only, on a free port. The servers stop by themselves when OWNER_PID (default: the
+#       caller's process) has gone, or after LAUNCHER_SERVER_LIFETIME seconds (default 3600).
+#   php-server.sh stop STATE_DIR
+#       Stops what `start` started there; safe to call twice.
+#
+# STATE_DIR/access.log lists the requests (method, path, status, bytes) in order.
+# Needs nginx, php8.2-fpm and php8.2-bz2 (scripts/install-deps.sh). As root the workers run as
+# www-data, so CONTENT_DIR and its parents must be readable by everyone.
+set -euo pipefail
+
+readonly SCRIPT=$(readlink -f "${BASH_SOURCE[0]}")
+readonly SCRIPT_DIR=$(dirname "$SCRIPT")
+readonly DOWNLOAD_PHP=$SCRIPT_DIR/../../server/download.php
+
+die() {
+  echo "php-server.sh: $*" >&2
+  exit 1
+}
+
+php_fpm_binary() {
+  local candidate
+  for candidate in php-fpm8.2 php-fpm; do
+    if command -v "$candidate" >/dev/null; then
+      command -v "$candidate"
+      return
+    fi
+  done
+  [[ -x /usr/sbin/php-fpm8.2 ]] && { echo /usr/sbin/php-fpm8.2; return; }
+  die "php-fpm is not installed (run scripts/install-deps.sh)"
+}
+
+nginx_binary() {
+  command -v nginx 2>/dev/null || { [[ -x /usr/sbin/nginx ]] && echo /usr/sbin/nginx; } ||
+    die "nginx is not installed (run scripts/install-deps.sh)"
+}
+
+# As root the workers drop to www-data; as anyone else they run as that user.
+worker_user() {
+  if ((EUID == 0)); then echo www-data; fi
+}
+
+check_readable() {
+  local content=$1 user=$2
+  [[ -d $content ]] || die "$content is not a folder"
+  if [[ -n $user ]] && ! runuser -u "$user" -- test -r "$content" -a -x "$content"; then
+    die "$content is not readable by $user: make it and its parents readable by everyone"
+  fi
+}
+
+write_fpm_config() {
+  local state=$1 user=$2
+  {
+    echo "[global]"
+    echo "pid = $state/php-fpm.pid"
+    echo "error_log = $state/php-fpm.log"
+    echo "daemonize = yes"
+    echo "[download]"
+    if [[ -n $user ]]; then
+      echo "user = $user"
+      echo "group = $user"
+      echo "listen.owner = $user"
+      echo "listen.group = $user"
+    fi
+    echo "listen = $state/php-fpm.sock"
+    echo "listen.mode = 0660"
+    echo "pm = static"
+    echo "pm.max_children = 4"
+    echo "catch_workers_output = yes"
+    # download.php answers bodies over 16 MiB itself, from their length alone.
+    echo "php_admin_value[post_max_size] = 16M"
+    echo "php_admin_value[memory_limit] = 128M"
+    echo "php_admin_flag[display_errors] = off"
+    echo "php_admin_flag[log_errors] = on"
+  } >"$state/php-fpm.conf"
+}
+
+write_nginx_config() {
+  local state=$1 content=$2 port=$3 user=$4
+  {
+    [[ -n $user ]] && echo "user $user;"
+    cat <<EOF
+worker_processes 2;
+daemon on;
+pid $state/nginx.pid;
+error_log $state/nginx-error.log;
+events { worker_connections 512; }
+http {
+  include /etc/nginx/mime.types;
+  default_type application/octet-stream;
+  log_format requests '\$request_method \$uri \$status \$body_bytes_sent';
+  access_log $state/access.log requests;
+  client_body_temp_path $state/body;
+  fastcgi_temp_path $state/fastcgi;
+  proxy_temp_path $state/proxy;
+  uwsgi_temp_path $state/uwsgi;
+  scgi_temp_path $state/scgi;
+  server {
+    listen 127.0.0.1:$port;
+    root $content;
+    autoindex off;
+    disable_symlinks on from=\$document_root;
+    client_max_body_size 20m;
+    location = /download.php {
+      include /etc/nginx/fastcgi_params;
+      fastcgi_param SCRIPT_FILENAME $state/download.php;
+      fastcgi_param CONTENT_ROOT \$document_root;
+      fastcgi_pass unix:$state/php-fpm.sock;
+      fastcgi_buffering off;
+    }
+  }
+}
+EOF
+  } >"$state/nginx.conf"
+}
+
+# Tries free-looking ports until nginx can bind one (its own bind is the only race-free check).
+start_nginx() {
+  local state=$1 content=$2 user=$3 nginx port attempt
+  nginx=$(nginx_binary)
+  for attempt in $(seq 1 20); do
+    port=$((20000 + RANDOM % 40000))
+    write_nginx_config "$state" "$content" "$port" "$user"
+    if "$nginx" -p "$state" -e "$state/nginx-error.log" -c "$state/nginx.conf" 2>>"$state/nginx-start.log"; then
+      echo "$port"
+      return
+    fi
+  done
+  cat "$state/nginx-start.log" >&2
+  die "nginx could not start"
+}
+
+# Stops the servers once the owner is gone or the lifetime is over.
+start_watchdog() {
+  local state=$1 owner=$2 lifetime=$3
+  (
+    trap '' HUP
+    end=$((SECONDS + lifetime))
+    while kill -0 "$owner" 2>/dev/null && ((SECONDS < end)); do sleep 1; done
+    rm -f "$state/watchdog.pid"
+    "$SCRIPT" stop "$state"
+  ) </dev/null >/dev/null 2>&1 &
+  echo $! >"$state/watchdog.pid"
+}
+
+start() {
+  local content state owner user port fpm
+  content=$(cd "$1" && pwd)
+  state=$2
+  owner=${3:-$PPID}
+  user=$(worker_user)
+  check_readable "$content" "$user"
+  mkdir -p "$state"
+  state=$(cd "$state" && pwd)
+  chmod 755 "$state"
+  cp "$DOWNLOAD_PHP" "$state/download.php"
+  chmod 644 "$state/download.php"
+  write_fpm_config "$state" "$user"
+  fpm=$(php_fpm_binary)
+  # Whatever started is stopped again when a later step fails.
+  trap 'stop "$state"' EXIT
+  "$fpm" --fpm-config "$state/php-fpm.conf" || die "php-fpm could not start"
+  port=$(start_nginx "$state" "$content" "$user")
+  start_watchdog "$state" "$owner" "${LAUNCHER_SERVER_LIFETIME:-3600}"
+  trap - EXIT
+  echo "http://127.0.0.1:$port/"
+}
+
+# Ends the process named in a pid file and waits for it.
+stop_pid_file() {
+  local file=$1 pid
+  [[ -f $file ]] || return 0
+  pid=$(cat "$file")
+  rm -f "$file"
+  [[ -n $pid ]] || return 0
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
+stop() {
+  local state=$1
+  [[ -d $state ]] || return 0
+  stop_pid_file "$state/nginx.pid"
+  stop_pid_file "$state/php-fpm.pid"
+  stop_pid_file "$state/watchdog.pid"
+}
+
+case "${1:-}" in
+  start) [[ $# -ge 3 ]] || die "usage: php-server.sh start CONTENT_DIR STATE_DIR [OWNER_PID]"; start "$2" "$3" "${4:-}" ;;
+  stop) [[ $# -eq 2 ]] || die "usage: php-server.sh stop STATE_DIR"; stop "$2" ;;
+  *) die "usage: php-server.sh start CONTENT_DIR STATE_DIR [OWNER_PID] | stop STATE_DIR" ;;
+esac

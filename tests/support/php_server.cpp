@@ -1,0 +1,42 @@
+#include "tests/support/php_server.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+PhpServer::PhpServer(const std::filesystem::path& contentFolder) {
+  const std::string command = Quoted(LAUNCHER_PHP_SERVER_SCRIPT) + " start " +
+                              Quoted(contentFolder.string()) + " " +
+                              Quoted(state_.Path().string()) + " " + std::to_string(getpid());
+  FILE* output = popen(command.c_str(), "r");
+  if (!output) throw std::runtime_error("cannot run " + command);
+  char line[256] = "";
+  const bool read = std::fgets(line, sizeof line, output) != nullptr;
+  const int status = pclose(output);
+  baseAddress_ = read ? std::string(line) : "";
+  while (!baseAddress_.empty() && baseAddress_.back() == '\n') baseAddress_.pop_back();
+  if (status != 0 || baseAddress_.empty()) {
+    throw std::runtime_error("nginx + php-fpm did not start (" + command + ")");
+  }
+}
+
+PhpServer::~PhpServer() {
+  const std::string command =
+      Quoted(LAUNCHER_PHP_SERVER_SCRIPT) + " stop " + Quoted(state_.Path().string());
+  [[maybe_unused]] const int status = std::system(command.c_str());
+}
+
+}  // namespace testing_support

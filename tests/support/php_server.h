@@ -1,0 +1,29 @@
+#pragma once
+// nginx + php-fpm with server/download.php, serving a folder on 127.0.0.1 for the life of the
+// object (tests/servers/php-server.sh does the work; it needs root or a user that may run both).
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+
+namespace testing_support {
+
+class PhpServer {
+ public:
+  // Starts the servers; throws std::runtime_error with the script's message when they cannot.
+  explicit PhpServer(const std::filesystem::path& contentFolder);
+  ~PhpServer();
+  PhpServer(const PhpServer&) = delete;
+  PhpServer& operator=(const PhpServer&) = delete;
+
+  // "http://127.0.0.1:PORT/"
+  const std::string& BaseAddress() const { return baseAddress_; }
+  // nginx's log of the requests so far, one "METHOD PATH STATUS BYTES" line each.
+  std::filesystem::path AccessLog() const { return state_.Path() / "access.log"; }
+
+ private:
+  TempFolder state_;
+  std::string baseAddress_;
+};
+
+}  // namespace testing_support

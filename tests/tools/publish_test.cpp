@@ -1,0 +1,269 @@
+#include "tools/publish/publish_command.h"
+
+#include <bzlib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "engine/file_list_parser.h"
+#include "platform/recording_message_boxes.h"
+#include "platform/text.h"
+#include "tests/support/file_helpers.h"
+#include "tests/support/temp_folder.h"
+#include "tools/publish/file_digest.h"
+
+namespace publish {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+struct PublishRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Bunzip2(const std::string& compressed) {
+  std::string out(1 << 20, '\0');
+  auto length = static_cast<unsigned>(out.size());
+  EXPECT_EQ(BZ2_bzBuffToBuffDecompress(out.data(), &length, const_cast<char*>(compressed.data()),
+                                       static_cast<unsigned>(compressed.size()), 0, 0),
+            BZ_OK);
+  out.resize(length);
+  return out;
+}
+
+std::uint64_t Inode(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status.st_ino;
+}
+
+// A game folder, an output folder and the list that publish wrote, read as the launcher reads it.
+class PublishTest : public testing::Test {
+ protected:
+  fs::path Game() const { return temp_.Path() / "game"; }
+  fs::path Out() const { return temp_.Path() / "out"; }
+
+  PublishRun Publish(std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments = {Game().string(), Out().string(), "--threads", "2"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunPublish(arguments, out, err, false);
+    return {status, out.str(), err.str()};
+  }
+
+  // The launcher's reading of files.xml, by path.
+  std::map<std::u16string, engine::File> Listed(engine::File* self = nullptr) {
+    const platform::RecordingMessageBoxes boxes;
+    engine::FileSet files;
+    engine::File listSelf;
+    EXPECT_TRUE(engine::ParseFileList(ReadFile(Out() / "files.xml"), files, listSelf));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    if (self) *self = listSelf;
+    std::map<std::u16string, engine::File> byPath;
+    for (const engine::File& file : files) byPath[file.path] = file;
+    return byPath;
+  }
+
+  void WriteSampleGame() {
+    WriteFile(Game() / "game.exe", "MZ game");
+    WriteFile(Game() / "data" / "maps" / "\xC3\xAEle 01.dat", std::string(300000, 'm'));
+    WriteFile(Game() / "data" / "a&b.txt", "ampersand");
+    WriteFile(Game() / "config" / "user.cfg", "volume=5");
+    WriteFile(Game() / "empty.dat", "");
+    WriteFile(temp_.Path() / "rules", "critical *.exe\nonce config/**\n");
+  }
+
+  testing_support::TempFolder temp_;
+};
+
+TEST_F(PublishTest, WritesAListTheLauncherReadsAndTheBz2FilesItNames) {
+  WriteSampleGame();
+  WriteFile(temp_.Path() / "launcher.exe", "MZ launcher");
+  const PublishRun run = Publish({"--rules", (temp_.Path() / "rules").string(), "--self",
+                                  (temp_.Path() / "launcher.exe").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  engine::File self;
+  const auto listed = Listed(&self);
+  EXPECT_EQ(self.path, u"launcher.exe");
+  EXPECT_EQ(self.size, static_cast<std::int64_t>(fs::file_size(Out() / "launcher.exe.bz2")));
+  EXPECT_EQ(Bunzip2(ReadFile(Out() / "launcher.exe.bz2")), "MZ launcher");
+
+  const std::u16string kPaths[] = {u"game.exe", u"data\\maps\\\u00EEle 01.dat", u"data\\a&b.txt",
+                                   u"config\\user.cfg", u"empty.dat"};
+  ASSERT_EQ(listed.size(), std::size(kPaths));
+  for (const std::u16string& path : kPaths) {
+    SCOPED_TRACE(platform::Utf8FromUtf16(path));
+    const engine::File& file = listed.at(path);
+    std::string relative = platform::Utf8FromUtf16(path);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::string bz2 = ReadFile(Out() / (relative + ".bz2"));
+    EXPECT_EQ(file.size, static_cast<std::int64_t>(bz2.size()));
+    EXPECT_EQ(bz2.substr(0, 4), "BZh9") << "block size 9";
+    EXPECT_EQ(Bunzip2(bz2), ReadFile(Game() / relative));
+    EXPECT_EQ(file.hash, engine::ReadHashLenient(Md5OfFile(Game() / relative)));
+    EXPECT_GT(file.timestamp, 0.0);
+    EXPECT_EQ(file.critical, path == u"game.exe");
+    EXPECT_EQ(file.once, path == u"config\\user.cfg");
+  }
+}
+
+TEST_F(PublishTest, WritesTheExactListFormat) {
+  WriteFile(Game() / "a&b" / "x.txt", "x");
+  WriteFile(temp_.Path() / "rules", "critical x.txt\nonce x.txt\n");
+  ASSERT_EQ(Publish({"--rules", (temp_.Path() / "rules").string()}).status, 0);
+  const std::string list = ReadFile(Out() / "files.xml");
+  const std::size_t line = list.find("<critical ");
+  ASSERT_NE(line, std::string::npos) << list;
+  const std::string element = list.substr(line, list.find('\n', line) - line);
+  EXPECT_EQ(element.substr(0, element.find(" hash=")),
+            "<critical path=\"a&amp;b\\x.txt\" size=\"" +
+                std::to_string(fs::file_size(Out() / "a&b" / "x.txt.bz2")) + "\"");
+  EXPECT_NE(element.find(" hash=\"9dd4e461268c8034f5c8564e155c67a6\" timestamp=\""),
+            std::string::npos)
+      << element;
+  EXPECT_TRUE(element.ends_with("\" once=\"once\"/>")) << element;
+}
+
+TEST_F(PublishTest, ASecondPublishMovesOnlyTheChangedFile) {
+  WriteSampleGame();
+  ASSERT_EQ(Publish().status, 0);
+  const auto before = Listed();
+  const std::uint64_t unchangedInode = Inode(Out() / "game.exe.bz2");
+  const std::uint64_t changedInode = Inode(Out() / "data" / "a&b.txt.bz2");
+
+  WriteFile(Game() / "data" / "a&b.txt", "ampersand, changed");
+  const PublishRun run = Publish();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("(1 compressed, 4 unchanged)"), std::string::npos) << run.out;
+  const auto after = Listed();
+  double newestBefore = 0;
+  for (const auto& [path, file] : before) newestBefore = std::max(newestBefore, file.timestamp);
+  for (const auto& [path, file] : after) {
+    SCOPED_TRACE(platform::Utf8FromUtf16(path));
+    if (path == u"data\\a&b.txt") {
+      EXPECT_GT(file.timestamp, newestBefore);
+      EXPECT_NE(file.hash, before.at(path).hash);
+    } else {
+      EXPECT_EQ(file.timestamp, before.at(path).timestamp);
+      EXPECT_EQ(file.size, before.at(path).size);
+    }
+  }
+  EXPECT_EQ(Inode(Out() / "game.exe.bz2"), unchangedInode) << "an unchanged .bz2 is not rewritten";
+  EXPECT_NE(Inode(Out() / "data" / "a&b.txt.bz2"), changedInode);
+  EXPECT_EQ(Bunzip2(ReadFile(Out() / "data" / "a&b.txt.bz2")), "ampersand, changed");
+}
+
+TEST_F(PublishTest, ANewFileIsNewerThanEveryEarlierTimestampEvenOneFromTheFuture) {
+  WriteFile(Game() / "old.txt", "old");
+  ASSERT_EQ(Publish().status, 0);
+  // An earlier list written with a clock far ahead: its timestamp must still be overtaken.
+  std::string list = ReadFile(Out() / "files.xml");
+  const std::size_t at = list.find("timestamp=\"") + 11;
+  list.replace(at, 16, "7FE0000000000000");
+  WriteFile(Out() / "files.xml", list);
+  WriteFile(Game() / "new.txt", "new");
+  ASSERT_EQ(Publish().status, 0);
+  const auto listed = Listed();
+  EXPECT_GT(listed.at(u"new.txt").timestamp, listed.at(u"old.txt").timestamp);
+  EXPECT_EQ(listed.at(u"old.txt").timestamp, std::bit_cast<double>(0x7FE0000000000000ULL));
+}
+
+TEST_F(PublishTest, AMissingOrDamagedBz2IsWrittenAgainWithoutMovingTheTimestamp) {
+  WriteSampleGame();
+  ASSERT_EQ(Publish().status, 0);
+  const auto before = Listed();
+  fs::remove(Out() / "game.exe.bz2");
+  WriteFile(Out() / "empty.dat.bz2", "truncated");
+  const PublishRun run = Publish();
+  EXPECT_NE(run.out.find("(2 compressed, 3 unchanged)"), std::string::npos) << run.out;
+  EXPECT_EQ(Bunzip2(ReadFile(Out() / "game.exe.bz2")), "MZ game");
+  EXPECT_EQ(Listed().at(u"game.exe").timestamp, before.at(u"game.exe").timestamp);
+}
+
+TEST_F(PublishTest, RefusesUnsafeNamesAndCaseTwinsWithoutWritingAnything) {
+  WriteFile(Game() / "fine.txt", "fine");
+  WriteFile(Game() / "bad:name.txt", "colon");
+  WriteFile(Game() / "sub" / "NUL.txt", "device");
+  WriteFile(Game() / "Fine.TXT", "twin");
+  const PublishRun run = Publish();
+  EXPECT_EQ(run.status, 1);
+  for (const char* expected : {"bad:name.txt: it contains the character :",
+                               "sub\\NUL.txt: the Windows device name", "only in letter case"}) {
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(Out() / "files.xml"));
+  EXPECT_FALSE(fs::exists(Out() / "fine.txt.bz2"));
+}
+
+TEST_F(PublishTest, RefusesAnUnreadablePreviousListAndNestedFolders) {
+  WriteFile(Game() / "a.txt", "a");
+  WriteFile(Out() / "files.xml", "<files><normal path=\"a.txt\" timestamp=\"xyz\"/></files>");
+  PublishRun run = Publish();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("move it away to publish from scratch"), std::string::npos) << run.err;
+
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunPublish({Game().string(), (Game() / "content").string()}, out, err, false), 1);
+  EXPECT_NE(err.str().find("must not lie inside each other"), std::string::npos) << err.str();
+  EXPECT_EQ(RunPublish({Game().string()}, out, err, false), 2);
+}
+
+TEST_F(PublishTest, PruneRemovesOnlyWhatTheListNoLongerNames) {
+  WriteSampleGame();
+  ASSERT_EQ(Publish().status, 0);
+  fs::remove(Game() / "config" / "user.cfg");
+  WriteFile(Out() / "notes.txt", "operator's own file");
+  const PublishRun run = Publish({"--prune"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("1 stale .bz2 removed"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(Out() / "config" / "user.cfg.bz2"));
+  EXPECT_TRUE(fs::exists(Out() / "notes.txt"));
+  EXPECT_TRUE(fs::exists(Out() / "game.exe.bz2"));
+}
+
+// While publish runs, every files.xml that a player could fetch names only .bz2 files that are in
+// place, and the files new in this publish are complete when the list first names them. (A changed
+// file keeps its address, so a player holding the old list may fetch its new .bz2: the launcher's
+// digest check catches that, and the next start fetches the new list.)
+TEST_F(PublishTest, APlayerNeverSeesAListAheadOfItsFiles) {
+  for (int i = 0; i < 200; ++i) WriteFile(Game() / ("f" + std::to_string(i)), std::to_string(i));
+  ASSERT_EQ(Publish().status, 0);
+  for (int i = 0; i < 200; ++i) WriteFile(Game() / ("f" + std::to_string(i)), "v2");
+  for (int i = 0; i < 200; ++i) WriteFile(Game() / ("g" + std::to_string(i)), "new");
+  std::atomic<bool> done = false;
+  std::jthread player([&] {
+    while (!done) {
+      const platform::RecordingMessageBoxes boxes;
+      engine::FileSet files;
+      engine::File self;
+      ASSERT_TRUE(engine::ParseFileList(ReadFile(Out() / "files.xml"), files, self));
+      for (const engine::File& file : files) {
+        const fs::path bz2 = Out() / (platform::Utf8FromUtf16(file.path) + ".bz2");
+        std::error_code missing;
+        const std::uintmax_t size = fs::file_size(bz2, missing);
+        ASSERT_FALSE(missing) << bz2;
+        if (file.path.starts_with(u"g")) {
+          ASSERT_EQ(static_cast<std::int64_t>(size), file.size);
+        }
+      }
+    }
+  });
+  EXPECT_EQ(Publish().status, 0);
+  done = true;
+}
+
+}  // namespace
+}  // namespace publish

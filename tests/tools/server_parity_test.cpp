@@ -1,0 +1,209 @@
+// The same requests to patch-server and to nginx + php-fpm with download.php, on one published
+// folder: both must answer with the same status and the same bytes, and neither may ever hand out
+// the secret that lies beside the folder.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "tests/support/file_helpers.h"
+#include "tests/support/http_client.h"
+#include "tests/support/php_server.h"
+#include "tests/support/running_patch_server.h"
+#include "tests/support/temp_folder.h"
+#include "tools/publish/publish_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::HttpAnswer;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+constexpr const char* kSecret = "TOP SECRET, never served";
+
+std::string RandomBytes(std::size_t count) {
+  std::mt19937 random(7);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+class ServerParity : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    temp_ = new testing_support::TempFolder;
+    const fs::path game = temp_->Path() / "game";
+    WriteFile(game / "data" / "maps" / "\xC3\xAEle 01.dat", std::string(5000, 'i'));
+    WriteFile(game / "a&b.txt", "ampersand");
+    WriteFile(game / "Readme.txt", "read me");
+    WriteFile(game / "big.bin", RandomBytes(3 << 20));
+    for (int i = 0; i < 50; ++i) WriteFile(game / "small" / ("f" + std::to_string(i)), "s");
+    std::ostringstream ignored;
+    ASSERT_EQ(publish::RunPublish({game.string(), Content().string()}, ignored, ignored, false), 0);
+    WriteFile(temp_->Path() / "secret.bz2", kSecret);
+    fs::create_symlink(temp_->Path() / "secret.bz2", Content() / "escape.bz2");
+    fs::create_symlink("Readme.txt.bz2", Content() / "inside.bz2");
+    fs::create_directories(Content() / "folder.bz2");
+    patch_ = new testing_support::RunningPatchServer(Content());
+    php_ = new testing_support::PhpServer(Content());
+  }
+  static void TearDownTestSuite() {
+    delete php_;
+    delete patch_;
+    delete temp_;
+  }
+
+  static fs::path Content() { return temp_->Path() / "content"; }
+  static std::string Bz2(const std::string& relative) { return ReadFile(Content() / relative); }
+
+  // Asks both servers; expects equal answers without the secret, and returns patch-server's.
+  static HttpAnswer Both(const std::function<HttpAnswer(const std::string&)>& ask) {
+    const HttpAnswer patch = ask(patch_->BaseAddress());
+    const HttpAnswer php = ask(php_->BaseAddress());
+    EXPECT_EQ(patch.status, php.status);
+    EXPECT_TRUE(patch.body == php.body)
+        << "patch-server: " << patch.body.substr(0, 200) << "\nphp: " << php.body.substr(0, 200);
+    EXPECT_EQ(patch.body.find(kSecret), std::string::npos);
+    EXPECT_EQ(php.body.find(kSecret), std::string::npos);
+    return patch;
+  }
+
+  static HttpAnswer Batch(const std::vector<std::string>& names) {
+    return Both([&](const std::string& base) { return testing_support::PostBatch(base, names); });
+  }
+
+  static HttpAnswer Form(const std::string& body, const std::string& type) {
+    return Both([&](const std::string& base) {
+      return testing_support::Post(base + "download.php", body, type);
+    });
+  }
+
+  static testing_support::TempFolder* temp_;
+  static testing_support::RunningPatchServer* patch_;
+  static testing_support::PhpServer* php_;
+};
+
+testing_support::TempFolder* ServerParity::temp_ = nullptr;
+testing_support::RunningPatchServer* ServerParity::patch_ = nullptr;
+testing_support::PhpServer* ServerParity::php_ = nullptr;
+
+TEST_F(ServerParity, ABatchIsTheRequestedBz2FilesBackToBack) {
+  std::vector<std::string> names = {"data\\maps\\\xC3\xAEle 01.dat.bz2", "big.bin.bz2",
+                                    "a&b.txt.bz2"};
+  std::string expected =
+      Bz2("data/maps/\xC3\xAEle 01.dat.bz2") + Bz2("big.bin.bz2") + Bz2("a&b.txt.bz2");
+  for (int i = 0; i < 50; ++i) {
+    names.push_back("small\\f" + std::to_string(i) + ".bz2");
+    expected += Bz2("small/f" + std::to_string(i) + ".bz2");
+  }
+  const HttpAnswer answer = Batch(names);
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_TRUE(answer.body == expected);
+  EXPECT_EQ(Batch({"Readme.txt.bz2"}).body, Bz2("Readme.txt.bz2")) << "one name, no \"*\"";
+}
+
+TEST_F(ServerParity, TheFirstAbsentNameEndsTheAnswerWithMissing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::string expected;
+  };
+  const Case kCases[] = {
+      {"absent",
+       {"Readme.txt.bz2", "nope.bz2", "a&b.txt.bz2"},
+       Bz2("Readme.txt.bz2") + "Missing nope.bz2"},
+      {"other letter case", {"readme.txt.bz2"}, "Missing readme.txt.bz2"},
+      {"link out of the folder", {"escape.bz2"}, "Missing escape.bz2"},
+      {"a folder", {"folder.bz2"}, "Missing folder.bz2"},
+      {"link inside the folder", {"inside.bz2"}, Bz2("Readme.txt.bz2")},
+  };
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.what);
+    const HttpAnswer answer = Batch(row.names);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, row.expected);
+  }
+}
+
+TEST_F(ServerParity, BadRequestsGetAClearRefusal) {
+  const std::string kForm = "application/x-www-form-urlencoded";
+  const std::string outside = (temp_->Path() / "secret.bz2").string();
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string type;
+    long status;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {"climbing", testing_support::BatchBody({"..\\secret.bz2"}), kForm, 400,
+       "Bad request: unsafe name in the request list: ..\\secret.bz2\n"},
+      {"climbing deeper", testing_support::BatchBody({"data\\..\\..\\secret.bz2"}), kForm, 400,
+       "Bad request: unsafe name in the request list: data\\..\\..\\secret.bz2\n"},
+      {"absolute", testing_support::BatchBody({outside}), kForm, 400,
+       "Bad request: unsafe name in the request list: " + outside + "\n"},
+      {"not bzip2", "files=Readme.txt.bz2", kForm, 400,
+       "Bad request: \"files\" is not bzip2 data\n"},
+      {"empty list", "files=" + testing_support::EscapedBzip2(""), kForm, 400,
+       "Bad request: the request list is empty\n"},
+      {"enormous list", "files=" + testing_support::EscapedBzip2(std::string(17 << 20, '*')), kForm,
+       400, "Bad request: the request list is over 16777216 bytes\n"},
+      {"no field", "names=x", kForm, 400, "Bad request: the form has no \"files\" field\n"},
+      {"not a form", testing_support::BatchBody({"Readme.txt.bz2"}), "text/plain", 400,
+       "Bad request: send the form as application/x-www-form-urlencoded\n"},
+      {"huge body", "files=" + std::string(16 << 20, 'a'), kForm, 413,
+       "Request too large: the body is over 16777216 bytes\n"},
+  };
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.what);
+    const HttpAnswer answer = Form(row.body, row.type);
+    EXPECT_EQ(answer.status, row.status);
+    EXPECT_EQ(answer.body, row.text);
+    EXPECT_TRUE(answer.contentType.starts_with("text/plain")) << answer.contentType;
+  }
+}
+
+TEST_F(ServerParity, DownloadPhpTakesOnlyPosts) {
+  const HttpAnswer answer =
+      Both([](const std::string& base) { return testing_support::Get(base, "download.php"); });
+  EXPECT_EQ(answer.status, 405);
+  EXPECT_EQ(answer.body, "Method not allowed: download.php takes a POST\n");
+}
+
+TEST_F(ServerParity, StaticFilesAtTheLaunchersAddresses) {
+  struct Case {
+    const char* target;
+    std::string expected;
+  };
+  const Case kCases[] = {
+      {"files.xml", ReadFile(Content() / "files.xml")},
+      // The per-file address of data\maps\île 01.dat, and the launcher's own address form.
+      {"data/maps/%C3%AEle%2001.dat.bz2", Bz2("data/maps/\xC3\xAEle 01.dat.bz2")},
+      {"data%2Fmaps%2F%C3%AEle%2001.dat.bz2", Bz2("data/maps/\xC3\xAEle 01.dat.bz2")},
+      {"big.bin.bz2", Bz2("big.bin.bz2")},
+  };
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.target);
+    const HttpAnswer answer =
+        Both([&](const std::string& base) { return testing_support::Get(base, row.target); });
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(answer.body == row.expected);
+  }
+}
+
+TEST_F(ServerParity, StaticRequestsNeverLeaveTheFolder) {
+  const char* const kTargets[] = {"../secret.bz2", "%2e%2e/secret.bz2", "data/../../secret.bz2",
+                                  "escape.bz2",    "nope.bz2",          "folder.bz2"};
+  for (const char* target : kTargets) {
+    SCOPED_TRACE(target);
+    for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
+      const HttpAnswer answer = testing_support::Get(base, target);
+      EXPECT_NE(answer.status, 200) << base;
+      EXPECT_EQ(answer.body.find(kSecret), std::string::npos) << base;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "tools/patch-server/batch_request.h"
+
+#include <bzlib.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace patch_server {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of the last field called `name` (PHP keeps the last), or nothing.
+std::optional<std::string> FormField(std::string_view body, std::string_view name) {
+  std::optional<std::string> value;
+  while (true) {
+    const std::size_t end = body.find('&');
+    const std::string_view pair = body.substr(0, end);
+    const std::size_t equals = pair.find('=');
+    if (FormDecode(pair.substr(0, equals)) == name) {
+      value = equals == std::string_view::npos ? "" : FormDecode(pair.substr(equals + 1));
+    }
+    if (end == std::string_view::npos) return value;
+    body.remove_prefix(end + 1);
+  }
+}
+
+struct Decompressed {
+  std::string text;
+  bool malformed = false;
+  bool tooLong = false;
+};
+
+// Decompresses the first bzip2 stream of `data` and stops once the output passes `limit`. Bytes
+// after the stream are ignored and a stream cut short gives what was decoded, as PHP's
+// bzip2.decompress filter does.
+Decompressed DecompressBounded(std::string_view data, std::size_t limit) {
+  bz_stream stream{};
+  if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return {"", true, false};
+  stream.next_in = const_cast<char*>(data.data());
+  stream.avail_in = static_cast<unsigned>(data.size());
+  Decompressed result;
+  int status = BZ_OK;
+  while (status == BZ_OK && stream.avail_in > 0 && result.text.size() <= limit) {
+    char output[1 << 16];
+    stream.next_out = output;
+    stream.avail_out = sizeof output;
+    status = BZ2_bzDecompress(&stream);
+    result.text.append(output, sizeof output - stream.avail_out);
+  }
+  BZ2_bzDecompressEnd(&stream);
+  result.malformed = status != BZ_OK && status != BZ_STREAM_END;
+  result.tooLong = result.text.size() > limit;
+  return result;
+}
+
+bool HasUnsafeComponent(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return true;
+  while (true) {
+    const std::size_t end = path.find('/');
+    const std::string_view component = path.substr(0, end);
+    if (component.empty() || component == "." || component == "..") return true;
+    if (end == std::string_view::npos) return false;
+    path.remove_prefix(end + 1);
+  }
+}
+
+std::optional<Refusal> CheckName(std::string_view name) {
+  if (!name.ends_with(".bz2")) {
+    return Refusal{400, "Bad request: not a .bz2 name: " + std::string(name) + "\n"};
+  }
+  if (HasUnsafeComponent(RelativePath(name))) {
+    return Refusal{400,
+                   "Bad request: unsafe name in the request list: " + std::string(name) + "\n"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string FormDecode(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool escape = text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+                        HexValue(text[i + 2]) >= 0;
+    if (escape) {
+      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      decoded += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return decoded;
+}
+
+std::string RelativePath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+Refusal BodyTooLarge() {
+  return {413, "Request too large: the body is over " + std::to_string(kLongestBody) + " bytes\n"};
+}
+
+Refusal NotAFormPost(bool isPost) {
+  if (!isPost) return {405, "Method not allowed: download.php takes a POST\n"};
+  return {400, "Bad request: send the form as application/x-www-form-urlencoded\n"};
+}
+
+std::string_view NextName(std::string_view list, std::size_t& position) {
+  const std::size_t end = std::min(list.find('*', position), list.size());
+  const std::string_view name = list.substr(position, end - position);
+  position = end + 1;
+  return name;
+}
+
+std::variant<std::string, Refusal> ReadBatchRequest(std::string_view formBody) {
+  const std::optional<std::string> field = FormField(formBody, "files");
+  if (!field) return Refusal{400, "Bad request: the form has no \"files\" field\n"};
+  const Decompressed list = DecompressBounded(*field, kLongestList);
+  if (list.malformed) return Refusal{400, "Bad request: \"files\" is not bzip2 data\n"};
+  if (list.tooLong) {
+    return Refusal{
+        400, "Bad request: the request list is over " + std::to_string(kLongestList) + " bytes\n"};
+  }
+  if (list.text.empty()) return Refusal{400, "Bad request: the request list is empty\n"};
+  // One name at a time: a list of a million names must not become a million strings.
+  for (std::size_t position = 0; position <= list.text.size();) {
+    if (auto refusal = CheckName(NextName(list.text, position))) return *refusal;
+  }
+  return list.text;
+}
+
+}  // namespace patch_server

@@ -1,0 +1,41 @@
+#pragma once
+// The answer to a download.php batch: the requested .bz2 files back to back, read piece by piece
+// so that no file is held whole, and "Missing " + the requested name in place of the first file
+// that is not there (nothing follows it).
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/patch-server/content_root.h"
+
+namespace patch_server {
+
+class BatchStream {
+ public:
+  // `list`: a request list checked by ReadBatchRequest.
+  BatchStream(const ContentRoot& root, std::string list);
+  ~BatchStream();
+  BatchStream(const BatchStream&) = delete;
+  BatchStream& operator=(const BatchStream&) = delete;
+
+  // Hands the next piece of the answer to `write`; returns false once the answer is complete
+  // (nothing was written then) or when `write` or a read failed.
+  using Writer = std::function<bool(const char*, std::size_t)>;
+  bool WriteNext(const Writer& write);
+  // True after WriteNext returned false because the answer was complete.
+  bool Complete() const { return complete_; }
+
+ private:
+  bool OpenNext();
+  bool WriteMissing(const Writer& write);
+
+  const ContentRoot& root_;
+  std::string list_;
+  std::size_t next_ = 0;  // where the next name starts in list_; beyond its end after the last
+  std::vector<char> piece_;
+  int file_ = -1;
+  bool complete_ = false;
+};
+
+}  // namespace patch_server

@@ -1,0 +1,17 @@
+#pragma once
+// patch-server: serves a published folder over HTTP until SIGINT or SIGTERM.
+//
+//   patch-server --root DIR [--port N] [--bind ADDR]
+//
+// The first line of standard output is the base address it serves, ending with "/" (for scripts
+// and tests that start it on port 0, any free port). The default address is 127.0.0.1.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace patch_server {
+
+// Runs the server; returns the exit status (0 after a signal, 1 when it cannot serve, 2 usage).
+int RunPatchServer(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace patch_server

@@ -1,0 +1,41 @@
+#pragma once
+// files.xml as publish writes and re-reads it.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace publish {
+
+// One element of the list. Paths are UTF-8 with backslash separators, as the launcher reads them.
+struct ListEntry {
+  bool critical = false;
+  bool once = false;
+  std::string path;
+  std::string hash;       // MD5 of the content: 32 lower-case hexadecimal digits
+  std::int64_t size = 0;  // bytes of the .bz2 form
+  double timestamp = 0;   // written as the 16 hexadecimal digits of its bits
+};
+
+// The text of files.xml: the self element first when there is one (path, size, hash), then one
+// self-closing element per entry ("critical" or "normal") with its attributes in the order path,
+// size, hash, timestamp, once.
+std::string WriteFileList(const std::optional<ListEntry>& self,
+                          const std::vector<ListEntry>& entries);
+
+// The bits of a timestamp as the list writes them: 16 upper-case hexadecimal digits.
+std::string TimestampText(double timestamp);
+
+// What an earlier publish wrote: entries by path, the self entry, and the greatest timestamp.
+struct PublishedList {
+  std::map<std::string, ListEntry> entries;
+  std::optional<ListEntry> self;
+  double newestTimestamp = 0;
+};
+
+// Reads a list written before; throws std::runtime_error saying what is wrong with it.
+PublishedList ReadPublishedList(std::string_view xml);
+
+}  // namespace publish

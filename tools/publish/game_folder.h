@@ -1,0 +1,23 @@
+#pragma once
+// The files of a game folder that publish turns into list entries.
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace publish {
+
+struct GameFile {
+  std::string listPath;  // UTF-8, backslash separators, as files.xml names it
+  std::filesystem::path source;
+  std::uintmax_t bytes = 0;
+};
+
+// Every regular file below `folder` (symbolic links to files are followed; links to folders and
+// special files are skipped with a warning on `warnings`), sorted by list path. Throws
+// std::runtime_error listing every path that is unsafe on a player's machine (see path_rules.h)
+// and every pair of paths that differ only in letter case (the launcher would keep only one).
+std::vector<GameFile> ScanGameFolder(const std::filesystem::path& folder, std::ostream& warnings);
+
+}  // namespace publish

@@ -1,0 +1,9 @@
+#include <unistd.h>
+
+#include <iostream>
+
+#include "tools/publish/publish_command.h"
+
+int main(int argc, char** argv) {
+  return publish::RunPublish({argv + 1, argv + argc}, std::cout, std::cerr, isatty(1) == 1);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// publish: turns a game folder into the content of a patch server.
+//
+//   publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--threads N]
+//
+// --rules names a rules file (publish_rules.h), --self the launcher's executable (published as the
+// list's self entry, named after its file name), --prune removes .bz2 files that the new list no
+// longer names, --threads sets the worker count (default: one per processor).
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace publish {
+
+// Runs one publish; returns the exit status (0 done, 1 failed, 2 usage), told on `out` and `err`.
+// `terminal` makes progress one updating line.
+int RunPublish(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               bool terminal);
+
+}  // namespace publish

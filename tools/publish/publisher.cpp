@@ -1,0 +1,265 @@
+#include "tools/publish/publisher.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/text.h"
+#include "tools/publish/bzip2_file.h"
+#include "tools/publish/file_digest.h"
+#include "tools/publish/file_list_xml.h"
+#include "tools/publish/game_folder.h"
+#include "tools/publish/parallel_jobs.h"
+#include "tools/publish/path_rules.h"
+#include "tools/publish/progress_line.h"
+#include "tools/publish/publish_rules.h"
+
+namespace publish {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTemporarySuffix = ".publish-tmp";
+
+// One element of the new list and where its content comes from.
+struct Item {
+  ListEntry entry;
+  fs::path source;
+  std::uintmax_t bytes = 0;
+  bool compress = false;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path Bz2Path(const fs::path& outFolder, const std::string& listPath) {
+  std::string relative = listPath;
+  for (char& c : relative) {
+    if (c == '\\') c = '/';
+  }
+  return outFolder / (relative + ".bz2");
+}
+
+bool IsInside(const fs::path& inner, const fs::path& outer) {
+  const fs::path relative = inner.lexically_relative(outer);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+void CheckFolders(const PublishOptions& options) {
+  if (!fs::is_directory(options.gameFolder)) {
+    throw std::runtime_error(options.gameFolder.string() + " is not a folder");
+  }
+  fs::create_directories(options.outFolder);
+  const fs::path game = fs::canonical(options.gameFolder);
+  const fs::path out = fs::canonical(options.outFolder);
+  if (IsInside(out, game) || IsInside(game, out)) {
+    throw std::runtime_error(
+        "the game folder and the output folder must not lie inside each other");
+  }
+}
+
+PublishedList ReadPreviousList(const fs::path& outFolder) {
+  const fs::path list = outFolder / "files.xml";
+  if (!fs::exists(list)) return {};
+  try {
+    return ReadPublishedList(ReadText(list));
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(list.string() + " cannot be read (" + error.what() +
+                             "); move it away to publish from scratch");
+  }
+}
+
+// Later timestamps must order after every earlier one however the clock stands.
+double NewTimestamp(const PublishedList& previous) {
+  const std::chrono::duration<double> now = std::chrono::system_clock::now().time_since_epoch();
+  return std::max(now.count(), std::nextafter(previous.newestTimestamp, HUGE_VAL));
+}
+
+std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
+  PublishRules rules;
+  if (options.rulesFile) {
+    try {
+      rules = ReadPublishRules(ReadText(*options.rulesFile));
+    } catch (const std::runtime_error& error) {
+      throw std::runtime_error(options.rulesFile->string() + ": " + error.what());
+    }
+  }
+  std::vector<Item> items;
+  for (GameFile& file : ScanGameFolder(options.gameFolder, out)) {
+    Item item{{}, std::move(file.source), file.bytes};
+    item.entry.critical = rules.IsCritical(file.listPath);
+    item.entry.once = rules.IsOnce(file.listPath);
+    item.entry.path = std::move(file.listPath);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+Item SelfItem(const fs::path& selfFile, const std::vector<Item>& gameItems) {
+  if (!fs::is_regular_file(selfFile))
+    throw std::runtime_error(selfFile.string() + " is not a file");
+  Item self{{}, selfFile, fs::file_size(selfFile)};
+  self.entry.path = selfFile.filename().string();
+  if (auto reason = UnsafePathReason(self.entry.path)) {
+    throw std::runtime_error("cannot publish the launcher as " + self.entry.path + ": " + *reason);
+  }
+  for (const Item& item : gameItems) {
+    if (platform::CompareTextIgnoreCase(platform::Utf16FromUtf8(item.entry.path),
+                                        platform::Utf16FromUtf8(self.entry.path)) == 0) {
+      throw std::runtime_error("the game folder holds " + item.entry.path +
+                               ", the name of the launcher given with --self; leave the launcher "
+                               "out of the game folder");
+    }
+  }
+  return self;
+}
+
+std::uint64_t TotalBytes(const std::vector<Item>& items, const std::vector<std::size_t>& chosen) {
+  std::uint64_t total = 0;
+  for (const std::size_t i : chosen) total += items[i].bytes;
+  return total;
+}
+
+void RunStep(const std::string& step, std::vector<Item>& items,
+             const std::vector<std::size_t>& chosen, const PublishOptions& options,
+             std::ostream& out, const std::function<void(Item&)>& work) {
+  ProgressLine progress(out, options.terminal, step, chosen.size(), TotalBytes(items, chosen));
+  RunInParallel(
+      chosen.size(), options.threads,
+      [&](std::size_t i) -> std::uint64_t {
+        work(items[chosen[i]]);
+        return items[chosen[i]].bytes;
+      },
+      [&](std::size_t done, std::uint64_t bytes) { progress.Show(done, bytes); });
+  progress.Finish();
+}
+
+std::vector<std::size_t> AllOf(const std::vector<Item>& items) {
+  std::vector<std::size_t> all(items.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return all;
+}
+
+// Keeps what an unchanged file had; marks the rest for compression.
+void Decide(Item& item, const ListEntry* previous, double newTimestamp, const fs::path& outFolder) {
+  const bool sameContent = previous && previous->hash == item.entry.hash;
+  item.entry.timestamp = sameContent ? previous->timestamp : newTimestamp;
+  std::error_code missing;
+  const std::uintmax_t onServer = fs::file_size(Bz2Path(outFolder, item.entry.path), missing);
+  if (sameContent && !missing && onServer == static_cast<std::uintmax_t>(previous->size)) {
+    item.entry.size = previous->size;
+  } else {
+    item.compress = true;
+  }
+}
+
+void RenameCompressed(std::vector<Item>& items, const fs::path& outFolder) {
+  for (const Item& item : items) {
+    if (!item.compress) continue;
+    const fs::path target = Bz2Path(outFolder, item.entry.path);
+    fs::rename(target.string() + kTemporarySuffix, target);
+  }
+}
+
+void RemoveTemporaries(const std::vector<Item>& items, const fs::path& outFolder) {
+  for (const Item& item : items) {
+    std::error_code ignored;
+    if (item.compress) {
+      fs::remove(Bz2Path(outFolder, item.entry.path).string() + kTemporarySuffix, ignored);
+    }
+  }
+}
+
+void WriteListAtomically(const fs::path& outFolder, const std::string& text) {
+  const fs::path list = outFolder / "files.xml";
+  const fs::path temporary = list.string() + kTemporarySuffix;
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + temporary.string());
+  }
+  fs::rename(temporary, list);
+}
+
+std::size_t Prune(const fs::path& outFolder, const std::vector<Item>& items) {
+  std::set<fs::path> listed;
+  for (const Item& item : items) listed.insert(Bz2Path(outFolder, item.entry.path));
+  std::vector<fs::path> stale;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(outFolder)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = name.ends_with(".bz2") || name.ends_with(kTemporarySuffix);
+    if (entry.is_regular_file() && ours && !listed.contains(entry.path())) {
+      stale.push_back(entry.path());
+    }
+  }
+  for (const fs::path& path : stale) fs::remove(path);
+  return stale.size();
+}
+
+// Returns the items to compress.
+std::vector<std::size_t> DecideAll(std::vector<Item>& items, bool hasSelf,
+                                   const PublishedList& previous, const fs::path& outFolder) {
+  const double newTimestamp = NewTimestamp(previous);
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto found = previous.entries.find(items[i].entry.path);
+    const ListEntry* before = found == previous.entries.end() ? nullptr : &found->second;
+    if (hasSelf && i == 0) before = previous.self ? &*previous.self : nullptr;
+    Decide(items[i], before, newTimestamp, outFolder);
+    if (items[i].compress) changed.push_back(i);
+  }
+  return changed;
+}
+
+void CompressChanged(std::vector<Item>& items, const std::vector<std::size_t>& changed,
+                     const PublishOptions& options, std::ostream& out) {
+  try {
+    RunStep("compressing", items, changed, options, out, [&](Item& item) {
+      const fs::path target = Bz2Path(options.outFolder, item.entry.path);
+      fs::create_directories(target.parent_path());
+      item.entry.size = CompressFile(item.source, target.string() + kTemporarySuffix);
+    });
+    RenameCompressed(items, options.outFolder);
+  } catch (...) {
+    RemoveTemporaries(items, options.outFolder);
+    throw;
+  }
+}
+
+std::string ListText(const std::vector<Item>& items, bool hasSelf) {
+  std::optional<ListEntry> self;
+  if (hasSelf) self = items.front().entry;
+  std::vector<ListEntry> entries;
+  for (std::size_t i = hasSelf ? 1 : 0; i < items.size(); ++i) entries.push_back(items[i].entry);
+  return WriteFileList(self, entries);
+}
+
+}  // namespace
+
+PublishSummary Publish(const PublishOptions& options, std::ostream& out) {
+  CheckFolders(options);
+  std::vector<Item> items = GameItems(options, out);
+  const bool hasSelf = options.selfFile.has_value();
+  if (hasSelf) items.insert(items.begin(), SelfItem(*options.selfFile, items));
+  const PublishedList previous = ReadPreviousList(options.outFolder);
+
+  RunStep("hashing", items, AllOf(items), options, out,
+          [](Item& item) { item.entry.hash = Md5OfFile(item.source); });
+  const std::vector<std::size_t> changed = DecideAll(items, hasSelf, previous, options.outFolder);
+  CompressChanged(items, changed, options, out);
+  WriteListAtomically(options.outFolder, ListText(items, hasSelf));
+  return {items.size(), changed.size(), options.prune ? Prune(options.outFolder, items) : 0};
+}
+
+}  // namespace publish

@@ -1,0 +1,38 @@
+#pragma once
+// The steps of one publish: a game folder becomes server content (files.xml and one .bz2 per
+// file) in an output folder, incrementally and atomically.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+namespace publish {
+
+struct PublishOptions {
+  std::filesystem::path gameFolder;
+  std::filesystem::path outFolder;
+  std::optional<std::filesystem::path> rulesFile;
+  std::optional<std::filesystem::path> selfFile;  // the launcher's executable, the self entry
+  bool prune = false;     // remove .bz2 files that the new list no longer names
+  unsigned threads = 1;   // compression and hashing threads
+  bool terminal = false;  // progress as one updating line
+};
+
+struct PublishSummary {
+  std::size_t listed = 0;      // entries in the new list, the self entry included
+  std::size_t compressed = 0;  // .bz2 files written by this run
+  std::size_t pruned = 0;
+};
+
+// Publishes; progress and warnings go to `out`. Throws std::runtime_error (or
+// std::filesystem::filesystem_error) with a message for the operator; the content of the output
+// folder is then as before, apart from files that were not yet listed.
+//
+// A file whose content equals the previous list's entry keeps that entry's timestamp, and its .bz2
+// is not written again while it is in place with the listed size. Every other file gets one new
+// timestamp, greater than every timestamp of the previous list. New .bz2 files are written under
+// temporary names and renamed into place before files.xml is replaced (also by a rename), so the
+// list never names a file that is not there.
+PublishSummary Publish(const PublishOptions& options, std::ostream& out);
+
+}  // namespace publish
