@@ -1,7 +1,8 @@
 #include "tools/patch-server/batch_stream.h"
 
-#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "tools/patch-server/batch_request.h"
 
@@ -19,37 +20,51 @@ BatchStream::~BatchStream() {
   if (file_ >= 0) close(file_);
 }
 
-// Opens the next requested file; false when it is not there.
+// Opens the next requested file, or queues the "Missing" text when it is not there; false when
+// the list is done.
 bool BatchStream::OpenNext() {
+  if (next_ > list_.size()) {
+    complete_ = true;
+    return false;
+  }
   std::size_t after = next_;
-  const auto path = root_.Find(RelativePath(NextName(list_, after)));
-  if (path) file_ = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (file_ < 0) return false;
+  const std::string_view name = NextName(list_, after);
+  file_ = root_.OpenFile(RelativePath(name));
+  if (file_ < 0) {
+    pending_ = "Missing " + std::string(name);
+    after = list_.size() + 1;
+  }
   next_ = after;
   return true;
 }
 
-bool BatchStream::WriteMissing(const Writer& write) {
-  const std::string text = "Missing " + std::string(NextName(list_, next_));
-  next_ = list_.size() + 1;
-  return write(text.data(), text.size());
+std::size_t BatchStream::Fill() {
+  std::size_t filled = 0;
+  while (filled < piece_.size() && !failed_) {
+    if (!pending_.empty()) {
+      const std::size_t count = std::min(pending_.size(), piece_.size() - filled);
+      std::copy_n(pending_.begin(), count, piece_.begin() + static_cast<std::ptrdiff_t>(filled));
+      pending_.erase(0, count);
+      filled += count;
+      continue;
+    }
+    if (file_ < 0 && !OpenNext()) break;
+    if (file_ < 0) continue;
+    const ssize_t got = read(file_, piece_.data() + filled, piece_.size() - filled);
+    if (got > 0) {
+      filled += static_cast<std::size_t>(got);
+      continue;
+    }
+    close(file_);
+    file_ = -1;
+    failed_ = got < 0;  // the answer ends short; the launcher notices the missing streams
+  }
+  return filled;
 }
 
 bool BatchStream::WriteNext(const Writer& write) {
-  while (true) {
-    if (file_ < 0) {
-      if (next_ > list_.size()) {
-        complete_ = true;
-        return false;
-      }
-      if (!OpenNext()) return WriteMissing(write);
-    }
-    const ssize_t got = read(file_, piece_.data(), piece_.size());
-    if (got > 0) return write(piece_.data(), static_cast<std::size_t>(got));
-    close(file_);
-    file_ = -1;
-    if (got < 0) return false;  // the answer ends short; the launcher notices the missing streams
-  }
+  const std::size_t filled = Fill();
+  return filled > 0 && write(piece_.data(), filled);
 }
 
 }  // namespace patch_server

@@ -19,23 +19,26 @@ class BatchStream {
   BatchStream(const BatchStream&) = delete;
   BatchStream& operator=(const BatchStream&) = delete;
 
-  // Hands the next piece of the answer to `write`; returns false once the answer is complete
-  // (nothing was written then) or when `write` or a read failed.
+  // Hands the next piece of the answer to `write`; returns false once nothing is left (the answer
+  // is complete, or a read failed) or when `write` failed.
   using Writer = std::function<bool(const char*, std::size_t)>;
   bool WriteNext(const Writer& write);
-  // True after WriteNext returned false because the answer was complete.
-  bool Complete() const { return complete_; }
+  // True once the whole answer has been handed out.
+  bool Complete() const { return complete_ && !failed_; }
 
  private:
+  std::size_t Fill();
   bool OpenNext();
-  bool WriteMissing(const Writer& write);
 
   const ContentRoot& root_;
   std::string list_;
   std::size_t next_ = 0;  // where the next name starts in list_; beyond its end after the last
+  // Small files are gathered into one piece: one write per piece, not one per file.
   std::vector<char> piece_;
+  std::string pending_;  // text still to go out before anything else (the "Missing" answer)
   int file_ = -1;
   bool complete_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace patch_server

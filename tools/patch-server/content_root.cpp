@@ -1,41 +1,52 @@
 #include "tools/patch-server/content_root.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace patch_server {
 namespace {
 
-namespace fs = std::filesystem;
-
 bool ClimbsOrIsAbsolute(std::string_view relative) {
   if (relative.empty() || relative.front() == '/') return true;
   if (relative.find('\0') != std::string_view::npos) return true;
-  for (const fs::path& part : fs::path(relative)) {
-    if (part == "..") return true;
+  for (std::size_t start = 0; start <= relative.size();) {
+    const std::size_t end = std::min(relative.find('/', start), relative.size());
+    if (relative.substr(start, end - start) == "..") return true;
+    start = end + 1;
   }
   return false;
 }
 
 }  // namespace
 
-ContentRoot::ContentRoot(const fs::path& folder) {
-  std::error_code error;
-  root_ = fs::canonical(folder, error);
-  if (error || !fs::is_directory(root_)) {
+ContentRoot::ContentRoot(const std::filesystem::path& folder) {
+  char real[PATH_MAX];
+  struct stat status {};
+  if (!realpath(folder.c_str(), real) || stat(real, &status) != 0 || !S_ISDIR(status.st_mode)) {
     throw std::runtime_error(folder.string() + " is not a folder");
   }
+  root_ = real;
+  if (root_.back() != '/') root_ += '/';
 }
 
-std::optional<fs::path> ContentRoot::Find(std::string_view relative) const {
-  if (ClimbsOrIsAbsolute(relative)) return std::nullopt;
-  std::error_code error;
-  const fs::path real = fs::canonical(root_ / fs::path(relative), error);
-  if (error) return std::nullopt;
+int ContentRoot::OpenFile(std::string_view relative) const {
+  if (ClimbsOrIsAbsolute(relative)) return -1;
+  char real[PATH_MAX];
+  if (!realpath((root_ + std::string(relative)).c_str(), real)) return -1;
   // A symbolic link may point anywhere; only what resolves below the root is served.
-  const fs::path inside = real.lexically_relative(root_);
-  if (inside.empty() || *inside.begin() == ".." || inside == ".") return std::nullopt;
-  if (!fs::is_regular_file(real, error)) return std::nullopt;
-  return real;
+  if (std::string_view(real).substr(0, root_.size()) != root_) return -1;
+  const int file = open(real, O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (file >= 0 && (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))) {
+    close(file);
+    return -1;
+  }
+  return file;
 }
 
 }  // namespace patch_server

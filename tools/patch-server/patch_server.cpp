@@ -1,6 +1,5 @@
 #include "tools/patch-server/patch_server.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <variant>
@@ -38,10 +38,9 @@ struct OpenFile {
 void ServeFile(const ContentRoot& root, const httplib::Request& request,
                httplib::Response& response) {
   const std::string_view path = request.path;
-  const auto found = path.starts_with('/') ? root.Find(path.substr(1)) : std::nullopt;
   auto file = std::make_shared<OpenFile>();
+  if (path.starts_with('/')) file->descriptor = root.OpenFile(path.substr(1));
   struct stat status {};
-  if (found) file->descriptor = open(found->c_str(), O_RDONLY | O_CLOEXEC);
   if (file->descriptor < 0 || fstat(file->descriptor, &status) != 0) {
     Refuse(response, {404, "Not found\n"});
     return;
@@ -127,6 +126,9 @@ PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique
   httplib::Server& server = state_->server;
   const ContentRoot& root = state_->root;
   server.set_payload_max_length(kLongestBody);
+  // Pieces go out whole and at once; the launcher keeps one connection for all its batches.
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(1000);
   // A client that asks first is told before it sends a body that would be refused.
   server.set_expect_100_continue_handler(
       [](const httplib::Request& request, httplib::Response& response) {
