@@ -27,10 +27,10 @@ void Refuse(httplib::Response& response, const Refusal& refusal) {
   response.set_content(refusal.text, kTextType);
 }
 
-// An open file that closes itself; shared by a response's content provider and its releaser.
-struct OpenFile {
+// An open file that closes itself once the response that streams it is done with it.
+struct SharedDescriptor {
   int descriptor = -1;
-  ~OpenFile() {
+  ~SharedDescriptor() {
     if (descriptor >= 0) close(descriptor);
   }
 };
@@ -38,7 +38,7 @@ struct OpenFile {
 void ServeFile(const ContentRoot& root, const httplib::Request& request,
                httplib::Response& response) {
   const std::string_view path = request.path;
-  auto file = std::make_shared<OpenFile>();
+  auto file = std::make_shared<SharedDescriptor>();
   if (path.starts_with('/')) file->descriptor = root.OpenFile(path.substr(1));
   struct stat status {};
   if (file->descriptor < 0 || fstat(file->descriptor, &status) != 0) {
