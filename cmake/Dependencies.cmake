@@ -14,6 +14,17 @@ if(WIN32)
                           INTERFACE_INCLUDE_DIRECTORIES "${MINGW_DEPS_PREFIX}/include")
   endfunction()
   launcher_static_dep(pugixml libpugixml.a)
+  launcher_static_dep(bzip2 libbz2.a)
+  launcher_static_dep(crypto libcrypto.a)
+  launcher_static_dep(ssl libssl.a)
+  launcher_static_dep(curl libcurl.a)
+  find_library(dep_zlib NAMES libz.a REQUIRED)
+  # Static link order: curl needs ssl, ssl needs crypto, both need zlib and the Win32 libraries.
+  set_target_properties(launcher::crypto PROPERTIES
+                        INTERFACE_LINK_LIBRARIES "${dep_zlib};ws2_32;crypt32;bcrypt;advapi32;user32")
+  set_target_properties(launcher::ssl PROPERTIES INTERFACE_LINK_LIBRARIES launcher::crypto)
+  set_target_properties(launcher::curl PROPERTIES INTERFACE_LINK_LIBRARIES launcher::ssl
+                        INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
 
   # GoogleTest from the sources Debian ships with libgtest-dev, built with the cross compiler.
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -23,4 +34,10 @@ else()
   find_package(pugixml REQUIRED)
   add_library(launcher::pugixml ALIAS pugixml::pugixml)
   find_package(GTest REQUIRED)
+  find_package(BZip2 REQUIRED)
+  find_package(OpenSSL REQUIRED)
+  find_package(CURL REQUIRED)
+  add_library(launcher::bzip2 ALIAS BZip2::BZip2)
+  add_library(launcher::crypto ALIAS OpenSSL::Crypto)
+  add_library(launcher::curl ALIAS CURL::libcurl)
 endif()

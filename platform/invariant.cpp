@@ -9,8 +9,8 @@
 namespace platform {
 
 void FailInvariant(const char16_t* unit, const char* condition) {
-  ShowMessageBox(u"Assertion failure: " + Utf16FromUtf8(condition) + u" (" + unit + u")",
-                 u"Error", MessageIcon::kError);
+  ShowMessageBox(u"Assertion failure: " + Utf16FromUtf8(condition) + u" (" + unit + u")", u"Error",
+                 MessageIcon::kError);
   std::abort();
 }
 

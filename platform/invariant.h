@@ -1,6 +1,6 @@
 #pragma once
-// Internal invariants that ordinary input cannot break. A failed one is shown and stops the program:
-// it may sit inside a library callback, where no exception may pass.
+// Internal invariants that ordinary input cannot break. A failed one is shown and stops the
+// program: it may sit inside a library callback, where no exception may pass.
 
 namespace platform {
 

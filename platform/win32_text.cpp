@@ -17,8 +17,7 @@ std::u16string FromSystemCodePage(std::string_view bytes) {
 std::string ToSystemCodePage(std::u16string_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, Wide(text), size, nullptr, 0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(CP_ACP, 0, Wide(text), size, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_ACP, 0, Wide(text), size, out.data(), length, nullptr, nullptr);
   return out;
