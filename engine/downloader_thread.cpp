@@ -44,6 +44,7 @@ TDownloaderThread::TDownloaderThread(const DownloadSettings& downloadSettings,
 TDownloaderThread::~TDownloaderThread() {
   stop_.request_stop();
   if (thread_.joinable()) thread_.join();
+  EndDecompression();
   curl_global_cleanup();
 }
 

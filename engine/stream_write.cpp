@@ -21,6 +21,7 @@ std::u16string ErrorCodeText() {
 }
 
 void StartFile() {
+  EndDecompression();
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Init(&c) == 1);
   LAUNCHER_CHECK(kDownloaderUnit, BZ2_bzDecompressInit(&strm, 0, 0) == BZ_OK);
 }
@@ -89,7 +90,7 @@ bool FinishStream(TDownloaderThread& run, const Buffer& buffer, unsigned produce
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Final(md.data(), &c) == 1);
   if (!WriteOut(run, buffer, produced)) return false;
   run.file.Close();
-  BZ2_bzDecompressEnd(&strm);
+  EndDecompression();
   if (md != run.CursorEntry().hash) {
     platform::ShowMessageBox(u"Hashes mismatch!", run.CursorEntry().path,
                              platform::MessageIcon::kError);
@@ -100,7 +101,7 @@ bool FinishStream(TDownloaderThread& run, const Buffer& buffer, unsigned produce
 
 // Text where a stream must begin: the server's answer, kept for the download phase to show.
 void KeepServerMessage(TDownloaderThread& run, std::string_view chunk, unsigned untaken) {
-  BZ2_bzDecompressEnd(&strm);
+  EndDecompression();
   serverMessage = platform::FromSystemCodePage(chunk);
   LAUNCHER_CHECK(kDownloaderUnit, BZ2_bzDecompressInit(&strm, 0, 0) == BZ_OK);
   run.received += static_cast<std::int64_t>(chunk.size()) - untaken;
@@ -108,7 +109,7 @@ void KeepServerMessage(TDownloaderThread& run, std::string_view chunk, unsigned 
 
 void ShowBzError(TDownloaderThread& run, std::string_view chunk) {
   run.file.Close();
-  BZ2_bzDecompressEnd(&strm);
+  EndDecompression();
   platform::ShowMessageBox(platform::FromSystemCodePage(chunk),
                            u"BZ_Error: " + platform::DecimalText(run.lastBzResult),
                            platform::MessageIcon::kNone);

@@ -7,4 +7,8 @@ bz_stream strm{};
 MD5_CTX c{};
 std::u16string serverMessage;
 
+void EndDecompression() {
+  if (strm.state != nullptr) BZ2_bzDecompressEnd(&strm);
+}
+
 }  // namespace engine

@@ -17,6 +17,10 @@ extern CURL* transferHandle;
 extern bz_stream strm;
 // The MD5 context of the decompressed bytes of the file being written.
 extern MD5_CTX c;
+// Ends `strm` when it holds a decompression (after a failed transfer it may): initialising it again
+// over a live one would lose the old state's memory.
+void EndDecompression();
+
 // The last response chunk that was not bzip2 data, for the download phase's failure message.
 extern std::u16string serverMessage;
 
