@@ -45,12 +45,13 @@ std::string UpdateBatText(const UpdateScriptInput& input) {
 std::string UpdateShText(const UpdateScriptInput& input) {
   const std::string p = Quoted(Posix(input.newPath));
   const std::string pid = std::to_string(input.processId);
+  // The launcher is usually on its way out already: give it time before asking it to end, and
+  // again after asking.
   std::string text = "#!/bin/sh\ncd " + Quoted(Posix(input.programFolder)) + " || exit 1\n" +
-                     "kill " + pid + " 2>/dev/null\n" +
-                     // Up to about ten seconds for the old launcher to end.
-                     "i=0; while kill -0 " + pid +
-                     " 2>/dev/null && [ $i -lt 50 ]; do sleep 0.2; i=$((i+1)); done\n" +
-                     "rm -f -- " + Quoted(Posix(input.runningFileName)) + "\n";
+                     "wait_old() { i=0; while kill -0 " + pid +
+                     " 2>/dev/null && [ $i -lt 25 ]; do sleep 0.2; i=$((i+1)); done; }\n" +
+                     "wait_old\nkill " + pid + " 2>/dev/null\nwait_old\n" + "rm -f -- " +
+                     Quoted(Posix(input.runningFileName)) + "\n";
   if (input.renameNew) text += "mv -f -- " + Quoted(Posix(input.newPath) + ".new") + " " + p + "\n";
   // "./" keeps a bare file name from being looked up on PATH.
   return text + "chmod +x -- " + p + "\n(setsid " + Quoted("./" + Posix(input.newPath)) +

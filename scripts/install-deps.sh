@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev libbz2-dev libpugixml-dev libpng-dev libgtest-dev libgmock-dev
   # integration tests: test servers and content written by small Python scripts
-  python3
+  python3 openssl
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth

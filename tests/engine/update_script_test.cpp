@@ -32,8 +32,11 @@ TEST(UpdateShText, QuotesEveryPathForTheShell) {
   EXPECT_EQ(UpdateShText(input),
             "#!/bin/sh\n"
             "cd '/opt/g ame/' || exit 1\n"
+            "wait_old() { i=0; while kill -0 99 2>/dev/null && [ $i -lt 25 ]; do sleep 0.2; "
+            "i=$((i+1)); done; }\n"
+            "wait_old\n"
             "kill 99 2>/dev/null\n"
-            "i=0; while kill -0 99 2>/dev/null && [ $i -lt 50 ]; do sleep 0.2; i=$((i+1)); done\n"
+            "wait_old\n"
             "rm -f -- 'launcher'\n"
             "mv -f -- 'bin/it'\\''s $x.new' 'bin/it'\\''s $x'\n"
             "chmod +x -- 'bin/it'\\''s $x'\n"

@@ -12,11 +12,13 @@ first line, then serves until stdin closes or it is killed. Faults, each optiona
   --trailing BYTES    append BYTES after every stream
   --slow SECONDS      pause between 64 KiB pieces of every body
   --log FILE          append one line per request: METHOD PATH [batch names]
+  --tls CERT:KEY      serve HTTPS with this certificate chain and key (PEM files)
 """
 import argparse
 import bz2
 import http.server
 import os
+import ssl
 import sys
 import threading
 import time
@@ -94,11 +96,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.record("POST " + self.path.lstrip("/") + " " + "*".join(names))
         body = b""
         for name in names:
-            piece = self.piece(name.replace("\\", "/"))
+            url_name = name.replace("\\", "/")
+            piece = self.piece(url_name)
             if piece is None:
                 body += ("Missing " + name).encode("utf-8")
+            else:
+                body += piece
+            # A text answer ends the batch, as the real endpoint stops at the first missing name.
+            if piece is None or url_name in self.server.options.text_pairs:
                 break
-            body += piece
         limit = self.server.options.truncate_batch
         if limit is not None:
             return self.send_body(body[:limit], length=False)
@@ -115,13 +121,21 @@ def main():
     parser.add_argument("--trailing", default="")
     parser.add_argument("--slow", type=float, default=0)
     parser.add_argument("--log")
+    parser.add_argument("--tls")
     options = parser.parse_args()
     options.cut_pairs = parse_pairs(options.cut)
     options.text_pairs = parse_pairs(options.text)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.options = options
-    print("http://127.0.0.1:%d/" % server.server_address[1], flush=True)
+    scheme = "http"
+    if options.tls:
+        cert, _, key = options.tls.partition(":")
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        scheme = "https"
+    print("%s://127.0.0.1:%d/" % (scheme, server.server_address[1]), flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     # Ends with its parent: the test closes stdin (or dies) and the server goes with it.
     sys.stdin.read()

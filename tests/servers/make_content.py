@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes published test content: one .bz2 per file of a game folder and files.xml.
 
-  make_content.py GAME_DIR OUT_DIR [--critical PATH]... [--once PATH]... [--self FILE]
+  make_content.py GAME_DIR OUT_DIR [--critical PATH]... [--once PATH]... [--self FILE [--self-path P]]
                   [--timestamp PATH=HEX]... [--wrong-hash PATH]...
 
 Paths in files.xml use backslashes. Every entry gets timestamp 3FF0000000000000 (1.0) unless told
