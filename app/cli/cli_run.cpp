@@ -49,9 +49,10 @@ class CliProcess : public engine::ProcessControl {
   std::atomic<bool> terminated_{false};
 };
 
+// The folder with a trailing separator of the kind it already uses.
 std::u16string WithSeparator(std::u16string folder) {
-  if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
-  return folder;
+  if (folder.empty() || folder.back() == u'/' || folder.back() == u'\\') return folder;
+  return folder + (folder.find(u'\\') != std::u16string::npos ? u'\\' : u'/');
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 """launcher-cli against a real HTTP server on 127.0.0.1: the update run from end to end."""
 import os
 import struct
+import subprocess
 import unittest
 
-from harness import LauncherTest, on_windows_build
+from harness import LauncherTest, native_path, on_windows_build
 
 MIB = 1048576
 UP_TO_DATE = "All files are up to date, You may start the game"
@@ -147,6 +148,25 @@ class Failures(LauncherTest):
         self.assertEqual(run.code, 2, run)
         self.assertIn('unsafe path \\"..\\escaped.txt\\"', run.err.replace('"', '\\"'))
         self.assertFalse(os.path.exists(os.path.join(self.world, "escaped.txt")))
+
+    @unittest.skipUnless(on_windows_build(), "only Windows has mandatory share modes")
+    def test_a_locked_file_is_shown_with_its_error_code_and_ends_the_phase(self):
+        self.write(self.game, "a.txt", "new")
+        self.publish("--critical", "a.txt")
+        locked = self.write(self.player, "a.txt", "old")
+        locker = subprocess.Popen(["wine", os.environ["LOCK_FILE"], native_path(locked)],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            self.assertEqual(locker.stdout.readline().strip(), b"locked")
+            run = self.launcher(self.serve().address)
+        finally:
+            locker.stdin.close()
+            locker.wait(timeout=30)
+            locker.stdout.close()
+        self.assertEqual(run.code, 2, run)
+        self.assertEqual(run.messages[0], "message: [32] " + native_path(locked))
+        self.assertTrue(run.messages[1].startswith("message: [32] FILE IN USE!"), run)
+        self.assertEqual(self.read(self.player, "a.txt"), b"old")
 
     def test_no_server_ends_with_could_not_update(self):
         run = self.launcher("http://127.0.0.1:9/")
