@@ -80,6 +80,15 @@ class MainPaths(LauncherTest):
         self.assertEqual(sorted(requests[3][len("POST download.php "):].split("*")),
                          ["a_small.txt.bz2", "z_small.txt.bz2"])
 
+    def test_a_slow_transfer_shows_its_progress_and_speed(self):
+        self.write(self.game, "big.pak", os.urandom(10 * MIB))
+        self.publish()
+        run = self.launcher(self.serve("--slow", "0.02").address)
+        self.assertEqual(run.code, 0, run)
+        progress = [line for line in run.out.splitlines() if line.startswith("progress: ")]
+        self.assertTrue(progress, run)
+        self.assertRegex(progress[-1], r"^progress: \d+ MB of \d+ MB \(\d+%\)  [\d.]+ [KM]?B/s$")
+
     def test_a_list_without_content_length_still_works(self):
         self.write(self.game, "a.txt", "a")
         self.publish()
