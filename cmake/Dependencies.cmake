@@ -14,13 +14,22 @@ if(WIN32)
                           INTERFACE_INCLUDE_DIRECTORIES "${MINGW_DEPS_PREFIX}/include")
   endfunction()
   launcher_static_dep(pugixml libpugixml.a)
+  launcher_static_dep(bzip2 libbz2.a)
+  launcher_static_dep(crypto libcrypto.a)
+  launcher_static_dep(ssl libssl.a)
+  launcher_static_dep(curl libcurl.a)
+  find_library(dep_zlib NAMES libz.a REQUIRED)
+  # Static link order: curl needs ssl, ssl needs crypto, both need zlib and the Win32 libraries.
+  set_target_properties(launcher::crypto PROPERTIES
+                        INTERFACE_LINK_LIBRARIES "${dep_zlib};ws2_32;crypt32;bcrypt;advapi32;user32")
+  set_target_properties(launcher::ssl PROPERTIES INTERFACE_LINK_LIBRARIES launcher::crypto)
+  set_target_properties(launcher::curl PROPERTIES INTERFACE_LINK_LIBRARIES launcher::ssl
+                        INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
 
   # GoogleTest from the sources Debian ships with libgtest-dev, built with the cross compiler.
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  add_library(GTest::gmock ALIAS gmock)
 else()
   find_package(pugixml REQUIRED)
   add_library(launcher::pugixml ALIAS pugixml::pugixml)

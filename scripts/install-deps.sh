@@ -6,6 +6,8 @@ packages=(
   # native build
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev libbz2-dev libpugixml-dev libpng-dev libgtest-dev libgmock-dev
+  # integration tests: test servers and content written by small Python scripts
+  python3 openssl
   # patch-server, and the nginx + php-fpm set-up that download.php is tested and measured under
   libcpp-httplib-dev nginx php8.2-fpm php8.2-bz2
   # Windows cross build and its test run
