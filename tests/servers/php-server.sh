@@ -136,16 +136,20 @@ start_nginx() {
   die "nginx could not start"
 }
 
-# Stops the servers once the owner is gone or the lifetime is over.
+# Stops the servers once the owner is gone or the lifetime is over. It runs in a session of its
+# own, so that whatever ends the caller's process group does not end the watchdog with it.
+watch() {
+  local state=$1 owner=$2 lifetime=$3
+  trap '' HUP
+  local end=$((SECONDS + lifetime))
+  while kill -0 "$owner" 2>/dev/null && ((SECONDS < end)); do sleep 1; done
+  rm -f "$state/watchdog.pid"
+  stop "$state"
+}
+
 start_watchdog() {
   local state=$1 owner=$2 lifetime=$3
-  (
-    trap '' HUP
-    end=$((SECONDS + lifetime))
-    while kill -0 "$owner" 2>/dev/null && ((SECONDS < end)); do sleep 1; done
-    rm -f "$state/watchdog.pid"
-    "$SCRIPT" stop "$state"
-  ) </dev/null >/dev/null 2>&1 &
+  setsid "$SCRIPT" watch "$state" "$owner" "$lifetime" </dev/null >/dev/null 2>&1 &
   echo $! >"$state/watchdog.pid"
 }
 
@@ -198,5 +202,6 @@ stop() {
 case "${1:-}" in
   start) [[ $# -ge 3 ]] || die "usage: php-server.sh start CONTENT_DIR STATE_DIR [OWNER_PID]"; start "$2" "$3" "${4:-}" ;;
   stop) [[ $# -eq 2 ]] || die "usage: php-server.sh stop STATE_DIR"; stop "$2" ;;
+  watch) watch "$2" "$3" "$4" ;;
   *) die "usage: php-server.sh start CONTENT_DIR STATE_DIR [OWNER_PID] | stop STATE_DIR" ;;
 esac
