@@ -86,16 +86,28 @@ class Server:
         self.process.stdout.close()
 
 
+def peak_memory_kib(pid):
+    """The process's high-water mark of resident memory, from /proc (reset at exec, unlike the
+    maxrss of wait4, which keeps the forking Python's size)."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            return int(re.search(r"^VmHWM:\s+(\d+)", status.read(), re.M).group(1))
+    except (OSError, AttributeError):
+        return 0
+
+
 def launcher(cli, address, folder, *flags):
     """Seconds and peak resident memory (KiB) of one launcher-cli run."""
     start = time.perf_counter()
     process = subprocess.Popen([cli, "--dir", folder, "--address", address, "--game-exe",
                                 "game.exe", *flags], stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
+    peak = 0
+    while process.poll() is None:
+        peak = max(peak, peak_memory_kib(process.pid))
+        time.sleep(0.05)
     if process.returncode != 0:
         raise RuntimeError("launcher-cli ended with %d" % process.returncode)
-    return time.perf_counter() - start, usage.ru_maxrss
+    return time.perf_counter() - start, peak
 
 
 def md5_limit():

@@ -11,7 +11,7 @@ namespace testing_support {
 class RunningPatchServer {
  public:
   explicit RunningPatchServer(const std::filesystem::path& contentFolder)
-      : server_({contentFolder, "127.0.0.1", 0}), thread_([this] { server_.Run(); }) {}
+      : server_({contentFolder, "127.0.0.1", 0, {}}), thread_([this] { server_.Run(); }) {}
   ~RunningPatchServer() {
     server_.Stop();
     thread_.join();

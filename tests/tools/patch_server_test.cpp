@@ -101,7 +101,7 @@ TEST(PatchServerProgram, TellsWhatIsWrongWithItsCommandLine) {
 
 TEST(PatchServer, AStopBeforeRunEndsRunAtOnce) {
   const testing_support::TempFolder temp;
-  PatchServer server({temp.Path(), "127.0.0.1", 0});
+  PatchServer server({temp.Path(), "127.0.0.1", 0, {}});
   server.Stop();
   EXPECT_TRUE(server.Run());
 }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -120,6 +122,8 @@ struct PatchServer::State {
   std::atomic<bool> runEntered{false};
   std::atomic<bool> runExited{false};
   std::atomic<bool> stopRequested{false};
+  std::mutex logMutex;
+  std::ofstream log;
 };
 
 PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique<State>(options)) {
@@ -136,6 +140,15 @@ PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique
         Refuse(response, BodyTooLarge());
         return response.status;
       });
+  if (!options.accessLog.empty()) {
+    state_->log.open(options.accessLog, std::ios::app);
+    server.set_logger(
+        [state = state_.get()](const httplib::Request& request, const httplib::Response& response) {
+          const std::lock_guard lock(state->logMutex);
+          state->log << request.method << ' ' << request.path << ' ' << response.status << ' '
+                     << response.body.size() << std::endl;
+        });
+  }
   server.Get(R"(/.*)", [&root](const httplib::Request& request, httplib::Response& response) {
     if (request.path == "/download.php") return Refuse(response, NotAFormPost(false));
     ServeFile(root, request, response);

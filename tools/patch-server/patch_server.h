@@ -11,6 +11,8 @@ struct ServerOptions {
   std::filesystem::path root;
   std::string bind = "127.0.0.1";
   int port = 0;  // 0: any free port
+  // When set, one line per request is appended: "METHOD PATH STATUS BYTES" (nginx's fields).
+  std::filesystem::path accessLog;
 };
 
 class PatchServer {

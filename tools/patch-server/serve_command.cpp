@@ -12,7 +12,8 @@
 namespace patch_server {
 namespace {
 
-constexpr const char* kUsage = "usage: patch-server --root DIR [--port N] [--bind ADDR]\n";
+constexpr const char* kUsage =
+    "usage: patch-server --root DIR [--port N] [--bind ADDR] [--log FILE]\n";
 
 int PortNumber(const std::string& text) {
   std::size_t used = 0;
@@ -31,6 +32,8 @@ std::optional<ServerOptions> ReadOptions(const std::vector<std::string>& argumen
       options.port = PortNumber(value);
     } else if (arguments[i] == "--bind") {
       options.bind = value;
+    } else if (arguments[i] == "--log") {
+      options.accessLog = value;
     } else {
       return std::nullopt;
     }
