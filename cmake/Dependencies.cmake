@@ -14,6 +14,13 @@ if(WIN32)
                           INTERFACE_INCLUDE_DIRECTORIES "${MINGW_DEPS_PREFIX}/include")
   endfunction()
   launcher_static_dep(pugixml libpugixml.a)
+  launcher_static_dep(png libpng16.a)
+  set_property(TARGET launcher::png PROPERTY INTERFACE_LINK_LIBRARIES
+               /usr/x86_64-w64-mingw32/lib/libz.a)
+  launcher_static_dep(crypto libcrypto.a)
+  # A static libcrypto needs the Win32 libraries behind its sockets, certificate store and RNG.
+  set_property(TARGET launcher::crypto PROPERTY INTERFACE_LINK_LIBRARIES
+               ws2_32 crypt32 bcrypt advapi32 user32)
 
   # GoogleTest from the sources Debian ships with libgtest-dev, built with the cross compiler.
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -24,5 +31,9 @@ if(WIN32)
 else()
   find_package(pugixml REQUIRED)
   add_library(launcher::pugixml ALIAS pugixml::pugixml)
+  find_package(PNG REQUIRED)
+  add_library(launcher::png ALIAS PNG::PNG)
+  find_package(OpenSSL REQUIRED)
+  add_library(launcher::crypto ALIAS OpenSSL::Crypto)
   find_package(GTest REQUIRED)
 endif()
