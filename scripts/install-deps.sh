@@ -6,6 +6,8 @@ packages=(
   # native build
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev libbz2-dev libpugixml-dev libpng-dev libgtest-dev libgmock-dev
+  # the default skin's picture generator (resources/skin/regenerate.sh)
+  libcairo2-dev fonts-dejavu-core fonts-liberation
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth
