@@ -145,7 +145,9 @@ void TImgBtn::MouseUp(MouseButton button, int x, int y) {
     state_ = TImgBtnState::stUp;
   }
   pressed_ = false;
-  const bool click = left && click_armed_ && x >= 0 && x < width_ && y >= 0 && y < height_;
+  // A button disabled while it was held (the update run may do that) does not click on release.
+  const bool click =
+      left && click_armed_ && enabled_ && x >= 0 && x < width_ && y >= 0 && y < height_;
   if (left) click_armed_ = false;
   if (click && on_click_) on_click_();
 }

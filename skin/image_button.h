@@ -52,7 +52,7 @@ class TImgBtn {
   void SetVisible(bool value) { visible_ = value; }
   std::int32_t Tag() const { return tag_; }
   void SetTag(std::int32_t value) { tag_ = value; }
-  // Called on a release of the left button over the button after a press on it.
+  // Called on a release of the left button over the enabled button after a press on it.
   void SetOnClick(std::function<void()> handler) { on_click_ = std::move(handler); }
 
   bool Enabled() const { return enabled_; }

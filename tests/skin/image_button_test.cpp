@@ -366,6 +366,15 @@ TEST_F(CloseButton, ADisabledButtonIgnoresTheMouseAndItsTicksShowTheDisabledPict
   EXPECT_TRUE(button_.Enabled());
 }
 
+TEST_F(CloseButton, AButtonDisabledWhileHeldDoesNotClick) {
+  button_.MouseDown(MouseButton::kLeft, 3, 3);
+  button_.SetEnabled(false);
+  button_.MouseUp(MouseButton::kLeft, 3, 3);
+  EXPECT_EQ(clicks_, 0);
+  EXPECT_TRUE(Shows(dis_));
+  EXPECT_FALSE(button_.Pressed());
+}
+
 TEST_F(CloseButton, EnablingShowsTheWholePictureNotAFrame) {
   const PngImage strip = MakeFrameStrip({Frame(14, 14, 1), Frame(14, 14, 2)});
   button_.SetFramesCount(2);

@@ -166,6 +166,9 @@ TEST(PngPackDeathTest, MalformedPacksEndTheProcessWithoutReadingOutsideTheBody) 
   PackBody offset_into_table;
   offset_into_table.Record(1, offset_into_table.Add(png))
       .Record(2, static_cast<std::uint32_t>(png.size() + 4));
+  PackBody offset_at_table;
+  offset_at_table.Record(1, offset_at_table.Add(png))
+      .Record(2, static_cast<std::uint32_t>(png.size()));
   PackBody table_only;  // the offset-0 record describes the table itself
   table_only.Record(1, 0);
   PackBody short_body;
@@ -181,6 +184,7 @@ TEST(PngPackDeathTest, MalformedPacksEndTheProcessWithoutReadingOutsideTheBody) 
       {"no offset-0 record", no_offset_zero.Sealed()},
       {"offset past the body", offset_past_body.Sealed()},
       {"offset into the table", offset_into_table.Sealed()},
+      {"offset at the start of the table", offset_at_table.Sealed()},
       {"table without pictures", table_only.Sealed()},
   };
   for (const auto& c : cases) {
