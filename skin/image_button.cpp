@@ -33,7 +33,7 @@ void TImgBtn::SetBounds(int left, int top, int width, int height) {
 }
 
 void TImgBtn::SetEnabled(bool value) {
-  SetPicture(value ? up_.picture : dis_.picture);
+  SetPicture(value ? UpPict() : DisPict());
   state_ = value ? TImgBtnState::stUp : TImgBtnState::stDisabled;
   if (host_) host_->Invalidate(*this);
   enabled_ = value;
@@ -55,23 +55,25 @@ void TImgBtn::SetInterval(std::uint32_t milliseconds) {
 }
 
 void TImgBtn::SetOverPict(const Picture& picture) {
-  over_.picture = picture;
-  preprocess(over_.picture, over_.frames);
+  SetStatePicture(TImgBtnState::stOver, picture);
 }
 
 void TImgBtn::SetDownPict(const Picture& picture) {
-  down_.picture = picture;
-  preprocess(down_.picture, down_.frames);
+  SetStatePicture(TImgBtnState::stDown, picture);
 }
 
 void TImgBtn::SetUpPict(const Picture& picture) {
-  up_.picture = picture;
-  preprocess(up_.picture, up_.frames);
+  SetStatePicture(TImgBtnState::stUp, picture);
 }
 
 void TImgBtn::SetDisPict(const Picture& picture) {
-  dis_.picture = picture;
-  preprocess(dis_.picture, dis_.frames);
+  SetStatePicture(TImgBtnState::stDisabled, picture);
+}
+
+void TImgBtn::SetStatePicture(TImgBtnState state, const Picture& picture) {
+  StatePictures& pictures = Pictures(state);
+  pictures.picture = picture;
+  preprocess(pictures.picture, pictures.frames);
 }
 
 void TImgBtn::SetPicture(const Picture& picture) {
@@ -82,24 +84,6 @@ void TImgBtn::SetPicture(const Picture& picture) {
     height_ = picture.Height();
   }
   if (host_) host_->Invalidate(*this);
-}
-
-const std::vector<Picture>& TImgBtn::Frames(TImgBtnState state) const {
-  return const_cast<TImgBtn*>(this)->Pictures(state).frames;
-}
-
-TImgBtn::StatePictures& TImgBtn::Pictures(TImgBtnState state) {
-  switch (state) {
-    case TImgBtnState::stDisabled:
-      return dis_;
-    case TImgBtnState::stDown:
-      return down_;
-    case TImgBtnState::stOver:
-      return over_;
-    case TImgBtnState::stUp:
-      break;
-  }
-  return up_;
 }
 
 void TImgBtn::preprocess(const Picture& picture, std::vector<Picture>& frames) {
@@ -168,10 +152,11 @@ void TImgBtn::OnTimer() {
   if (!frames_ready_) {
     // Set first: ticks that arrive while a size message is open must not start a second rebuild.
     frames_ready_ = true;
-    preprocess(over_.picture, over_.frames);
-    preprocess(down_.picture, down_.frames);
-    preprocess(up_.picture, up_.frames);
-    preprocess(dis_.picture, dis_.frames);
+    for (const TImgBtnState state : {TImgBtnState::stOver, TImgBtnState::stDown, TImgBtnState::stUp,
+                                     TImgBtnState::stDisabled}) {
+      StatePictures& pictures = Pictures(state);
+      preprocess(pictures.picture, pictures.frames);
+    }
   }
   ShowStateFrame(state_);
   frame_index_ = (frame_index_ + 1) % frames_count_;

@@ -4,6 +4,8 @@
 //
 // The button holds the behaviour; a window backend (ButtonHost) repaints its area, runs its timer
 // and calls the mouse and timer handlers below. Used on the window's thread only.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,10 +69,10 @@ class TImgBtn {
 
   // The four pictures. Assigning into them in place (as a layout does) changes no frame list; the
   // setters copy the picture and cut that state's frames at once, without changing what is shown.
-  Picture& OverPict() { return over_.picture; }
-  Picture& DownPict() { return down_.picture; }
-  Picture& UpPict() { return up_.picture; }
-  Picture& DisPict() { return dis_.picture; }
+  Picture& OverPict() { return Pictures(TImgBtnState::stOver).picture; }
+  Picture& DownPict() { return Pictures(TImgBtnState::stDown).picture; }
+  Picture& UpPict() { return Pictures(TImgBtnState::stUp).picture; }
+  Picture& DisPict() { return Pictures(TImgBtnState::stDisabled).picture; }
   void SetOverPict(const Picture& picture);
   void SetDownPict(const Picture& picture);
   void SetUpPict(const Picture& picture);
@@ -85,7 +87,9 @@ class TImgBtn {
   bool FramesReady() const { return frames_ready_; }
   std::uint32_t FrameIndex() const { return frame_index_; }
   // The frames cut for a state at its list's last rebuild; empty when it shows its whole picture.
-  const std::vector<Picture>& Frames(TImgBtnState state) const;
+  const std::vector<Picture>& Frames(TImgBtnState state) const {
+    return states_[static_cast<std::size_t>(state)].frames;
+  }
 
   // Input from the window system; positions are relative to the button.
   void MouseDown(MouseButton button, int x, int y);
@@ -100,7 +104,9 @@ class TImgBtn {
     std::vector<Picture> frames;
   };
 
-  StatePictures& Pictures(TImgBtnState state);
+  StatePictures& Pictures(TImgBtnState state) { return states_[static_cast<std::size_t>(state)]; }
+  // Sets the state's picture and cuts its frames at once.
+  void SetStatePicture(TImgBtnState state, const Picture& picture);
   void preprocess(const Picture& picture, std::vector<Picture>& frames);
   // Shows frame `frame_index_` of the state's list, or its whole picture when the list is empty.
   void ShowStateFrame(TImgBtnState state);
@@ -118,10 +124,8 @@ class TImgBtn {
   bool enabled_ = true;
   std::uint32_t frames_count_ = 1;
   std::uint32_t interval_ = 1000;
-  StatePictures over_;
-  StatePictures down_;
-  StatePictures up_;
-  StatePictures dis_;
+  // Indexed by TImgBtnState: disabled, down, over, up.
+  std::array<StatePictures, 4> states_;
   Picture shown_;
   TImgBtnState state_ = TImgBtnState::stUp;
   bool pressed_ = false;
