@@ -2,9 +2,9 @@
 add_library(launcher_options INTERFACE)
 target_compile_options(launcher_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                                   -Wno-sign-conversion)
+# NOTE: GCC 12 reports -Wrestrict falsely for std::u16string concatenation at -O2/-O3 (its bug
+# 105329); the warning stays on for other compilers.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  # NOTE: GCC 12 reports -Wrestrict for std::u16string concatenation once it inlines at -O2 and
-  # above (GCC bug 105329); it would fail every optimised build, the Windows one included.
   target_compile_options(launcher_options INTERFACE -Wno-restrict)
 endif()
 if(LAUNCHER_WERROR)

@@ -14,29 +14,34 @@ if(WIN32)
                           INTERFACE_INCLUDE_DIRECTORIES "${MINGW_DEPS_PREFIX}/include")
   endfunction()
   launcher_static_dep(pugixml libpugixml.a)
-  launcher_static_dep(png libpng16.a)
-  set_property(TARGET launcher::png PROPERTY INTERFACE_LINK_LIBRARIES
-               /usr/x86_64-w64-mingw32/lib/libz.a)
+  launcher_static_dep(bzip2 libbz2.a)
   launcher_static_dep(crypto libcrypto.a)
-  # A static libcrypto needs the Win32 libraries behind its sockets, certificate store and RNG.
-  set_property(TARGET launcher::crypto PROPERTY INTERFACE_LINK_LIBRARIES
-               ws2_32 crypt32 bcrypt advapi32 user32)
+  launcher_static_dep(ssl libssl.a)
+  launcher_static_dep(curl libcurl.a)
+  find_library(dep_zlib NAMES libz.a REQUIRED)
+  # Static link order: curl needs ssl, ssl needs crypto, both need zlib and the Win32 libraries.
+  set_target_properties(launcher::crypto PROPERTIES
+                        INTERFACE_LINK_LIBRARIES "${dep_zlib};ws2_32;crypt32;bcrypt;advapi32;user32")
+  set_target_properties(launcher::ssl PROPERTIES INTERFACE_LINK_LIBRARIES launcher::crypto)
+  set_target_properties(launcher::curl PROPERTIES INTERFACE_LINK_LIBRARIES launcher::ssl
+                        INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+  launcher_static_dep(png libpng16.a)
+  set_target_properties(launcher::png PROPERTIES INTERFACE_LINK_LIBRARIES "${dep_zlib}")
 
   # GoogleTest from the sources Debian ships with libgtest-dev, built with the cross compiler.
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
-  # GoogleTest 1.12 declares the GTest:: names itself.
-  if(NOT TARGET GTest::gtest_main)
-    add_library(GTest::gtest_main ALIAS gtest_main)
-    add_library(GTest::gmock ALIAS gmock)
-  endif()
 else()
   find_package(pugixml REQUIRED)
   add_library(launcher::pugixml ALIAS pugixml::pugixml)
+  find_package(GTest REQUIRED)
+  find_package(BZip2 REQUIRED)
+  find_package(OpenSSL REQUIRED)
+  find_package(CURL REQUIRED)
+  add_library(launcher::bzip2 ALIAS BZip2::BZip2)
+  add_library(launcher::crypto ALIAS OpenSSL::Crypto)
+  add_library(launcher::curl ALIAS CURL::libcurl)
   find_package(PNG REQUIRED)
   add_library(launcher::png ALIAS PNG::PNG)
-  find_package(OpenSSL REQUIRED)
-  add_library(launcher::crypto ALIAS OpenSSL::Crypto)
-  find_package(GTest REQUIRED)
 endif()

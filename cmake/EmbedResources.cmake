@@ -47,6 +47,9 @@ function(launcher_add_resources target)
 
   set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources")
   if(WIN32)
+    if(NOT ARG_RESOURCES)
+      return()  # windres refuses an empty script, and Windows needs no table
+    endif()
     set(generated "${out_dir}/resources.rc")
     file(CONFIGURE OUTPUT "${generated}" CONTENT "${rc_lines}" @ONLY)
   else()

@@ -12,7 +12,7 @@ namespace platform {
 
 // What other openers may do with a file while this handle holds it open (Windows share modes; POSIX
 // has no mandatory sharing, so there it is a statement of intent only).
-enum class ShareMode { kExclusive, kRead, kReadWrite };
+enum class ShareMode { kExclusive, kRead, kReadWrite, kAll };
 
 // An open file. Move-only; closes on destruction.
 class FileHandle {

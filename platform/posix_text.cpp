@@ -35,6 +35,10 @@ std::u16string FromSystemCodePage(std::string_view bytes) {
   return Utf16FromUtf8(bytes);
 }
 
+std::string ToSystemCodePage(std::u16string_view text) {
+  return Utf8FromUtf16(text);
+}
+
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
   const int order = Lowered(a).compare(Lowered(b));
   return (order > 0) - (order < 0);

@@ -12,6 +12,8 @@ std::string Utf8FromUtf16(std::u16string_view utf16);
 
 // Bytes in the system's 8-bit code page (Windows: the ANSI code page; POSIX: UTF-8) as UTF-16.
 std::u16string FromSystemCodePage(std::string_view bytes);
+// UTF-16 text in the system's 8-bit code page; a character it cannot hold becomes "?" on Windows.
+std::string ToSystemCodePage(std::u16string_view text);
 
 // Decimal text of a number, for messages that show counts and system error codes.
 std::u16string DecimalText(long long value);

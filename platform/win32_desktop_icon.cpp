@@ -1,6 +1,8 @@
+// windows.h comes first: the shell headers build on it.
+#include <windows.h>
+
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 
 #include <cstdio>
 

@@ -20,6 +20,8 @@ DWORD ShareFlags(ShareMode share) {
       return FILE_SHARE_READ;
     case ShareMode::kReadWrite:
       return FILE_SHARE_READ | FILE_SHARE_WRITE;
+    case ShareMode::kAll:
+      return FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   }
   return 0;
 }

@@ -14,6 +14,15 @@ std::u16string FromSystemCodePage(std::string_view bytes) {
   return out;
 }
 
+std::string ToSystemCodePage(std::u16string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(CP_ACP, 0, Wide(text), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, Wide(text), size, out.data(), length, nullptr, nullptr);
+  return out;
+}
+
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
   const int result =
       CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(a), static_cast<int>(a.size()),

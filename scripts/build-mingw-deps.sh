@@ -20,7 +20,7 @@ readonly TOOL_PACKAGES=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev libz-mingw-w64-dev
   dpkg-dev debian-archive-keyring gpgv xz-utils bzip2 patch
-  pkgconf mingw-w64-tools
+  pkgconf mingw-w64-tools   # curl's configure asks x86_64-w64-mingw32-pkg-config
   cmake make perl
 )
 # Versions that shape the binaries; a toolchain upgrade must give a new prefix.
@@ -196,8 +196,8 @@ curl_configure() {
   # Debian's last two patches rename the library for its GnuTLS/NSS flavours.
   patch -R -p1 -s <debian/patches/99_nss.patch
   patch -R -p1 -s <debian/patches/90_gnutls.patch
-  # LIBS: what static libssl/libcrypto need, so the OpenSSL link check passes
-  # whether or not pkg-config is around.
+  # LIBS: pkg-config leaves out the Windows libraries that static libcrypto needs,
+  # and configure's OpenSSL link check would fail without them.
   ./configure --host="$TRIPLET" CC="$MINGW_CC" \
     CPPFLAGS="-I$PREFIX/include" LDFLAGS="-L$PREFIX/lib" \
     LIBS="-lws2_32 -lgdi32 -lcrypt32" \

@@ -6,6 +6,8 @@ packages=(
   # native build
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev libbz2-dev libpugixml-dev libpng-dev libgtest-dev libgmock-dev
+  # integration tests: test servers and content written by small Python scripts
+  python3 openssl
   # the default skin's picture generator (resources/skin/regenerate.sh)
   libcairo2-dev fonts-dejavu-core fonts-liberation
   # Windows cross build and its test run

@@ -10,6 +10,8 @@
 
 #include "platform/console_message_boxes.h"
 #include "platform/files.h"
+#include "platform/perf_counter.h"
+#include "platform/process.h"
 #include "platform/program.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/resources.h"
@@ -103,6 +105,22 @@ TEST(MessageBoxes, RecordsBoxesFromManyThreadsAndRestoresThePreviousPresenter) {
   ShowMessageBox(u"after", u"Warning", MessageIcon::kWarning);
   EXPECT_EQ(outer.Boxes(),
             (std::vector<RecordedMessageBox>{{u"after", u"Warning", MessageIcon::kWarning}}));
+}
+
+TEST(PerformanceCounter, RunsForwardAtItsFrequency) {
+  EXPECT_GT(PerformanceFrequency(), 0);
+  const std::int64_t first = PerformanceCounter();
+  EXPECT_GE(PerformanceCounter(), first);
+}
+
+TEST(ExitProcessNowDeathTest, EndsTheProcessWithTheCodeAndFlushedOutput) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::fputs("flushed", stderr);
+        ExitProcessNow(7);
+      },
+      testing::ExitedWithCode(7), "flushed");
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "app/cli/cli_options.h"
+
+#include "platform/text.h"
+
+namespace cli {
+
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::u16string>& arguments,
+                                          std::ostream& err) {
+  CliOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::u16string& flag = arguments[i];
+    if (flag == u"--full-check") {
+      options.fullCheck = true;
+      continue;
+    }
+    std::optional<std::u16string>* target = flag == u"--address"    ? &options.address
+                                            : flag == u"--game-exe" ? &options.gameExe
+                                            : flag == u"--dir"      ? &options.dir
+                                                                    : nullptr;
+    if (target == nullptr || i + 1 >= arguments.size()) {
+      err << "launcher-cli: unknown flag or missing value: " << platform::Utf8FromUtf16(flag)
+          << "\nusage: launcher-cli [--address URL] [--game-exe PATH] [--full-check] [--dir DIR]\n";
+      return std::nullopt;
+    }
+    *target = arguments[++i];
+  }
+  return options;
+}
+
+}  // namespace cli

@@ -1,0 +1,110 @@
+#include "app/cli/cli_run.h"
+
+#include <atomic>
+#include <memory>
+
+#include "app/cli/terminal_controls.h"
+#include "app/language_texts.h"
+#include "app/settings.h"
+#include "engine/downloader_thread.h"
+#include "engine/stored_timestamp.h"
+#include "platform/console.h"
+#include "platform/console_message_boxes.h"
+#include "platform/exception.h"
+#include "platform/process.h"
+#include "platform/program.h"
+#include "ui/ui_queue.h"
+
+namespace cli {
+namespace {
+
+// Message boxes as lines on standard error, after the live block is out of the way.
+class CliMessageBoxes : public platform::MessageBoxPresenter {
+ public:
+  explicit CliMessageBoxes(TerminalDisplay& display) : display_(display) {}
+  void Show(std::u16string_view text, std::u16string_view caption,
+            platform::MessageIcon icon) override {
+    display_.ClearBlock();
+    console_.Show(text, caption, icon);
+  }
+
+ private:
+  TerminalDisplay& display_;
+  platform::ConsoleMessageBoxes console_;
+};
+
+class CliProcess : public engine::ProcessControl {
+ public:
+  explicit CliProcess(TerminalDisplay& display) : display_(display) {}
+  // The run ends the process for a failed download phase (code 0) and at start-up (code 1).
+  [[noreturn]] void Exit(int code) override {
+    display_.ClearBlock();
+    platform::ExitProcessNow(code == 1 ? kExitStartUp : kExitFailed);
+  }
+  void Terminate() override { terminated_.store(true); }
+  bool Terminated() const { return terminated_.load(); }
+
+ private:
+  TerminalDisplay& display_;
+  std::atomic<bool> terminated_{false};
+};
+
+// The folder with a trailing separator of the kind it already uses.
+std::u16string WithSeparator(std::u16string folder) {
+  if (folder.empty() || folder.back() == u'/' || folder.back() == u'\\') return folder;
+  return folder + (folder.find(u'\\') != std::u16string::npos ? u'\\' : u'/');
+}
+
+}  // namespace
+
+int RunCli(const CliOptions& options) {
+  TerminalDisplay display(stdout, platform::StandardOutputIsTerminal());
+  CliMessageBoxes boxes(display);
+  platform::SetMessageBoxPresenter(&boxes);
+  const std::u16string folder =
+      options.dir ? WithSeparator(*options.dir) : platform::ProgramFolder();
+  try {
+    app::LoadSettings(folder);
+  } catch (const platform::Exception& error) {
+    platform::ShowMessageBox(error.Message(), u"Error", platform::MessageIcon::kError);
+    return kExitStartUp;
+  }
+  app::Settings& settings = app::AppSettings;
+  if (options.address) settings.address = *options.address;
+  if (options.gameExe) {
+    settings.gameExecutable = *options.gameExe;
+    settings.storedTimestamp =
+        engine::ReadStoredTimestamp(engine::DataDatPath(folder, settings.gameExecutable));
+  }
+
+  ui::UiQueue uiThread;
+  TerminalControls controls(display);
+  CliProcess process(display);
+  engine::DownloadSettings download;
+  download.baseAddress = settings.address;
+  download.gameExePath = settings.gameExecutable;
+  download.fullCheck = options.fullCheck;
+  download.statusLabel = &controls.status;
+  download.downloadLabel = &controls.download;
+  download.speedLabel = &controls.speed;
+  download.fileBar = &controls.file;
+  download.totalBar = &controls.total;
+  download.startButton = &controls.start;
+  download.checkButton = &controls.check;
+  download.texts = &app::EnglishTexts();
+  download.uiThread = &uiThread;
+  download.process = &process;
+  download.programFolder = folder;
+  download.executablePath = platform::ProgramPath();
+  const auto run = std::make_unique<engine::TDownloaderThread>(download, settings.storedTimestamp);
+  run->Start();
+  uiThread.RunUntil([&run] { return run->Finished(); });
+  run->WaitFor();
+  display.ClearBlock();
+  if (process.Terminated()) return kExitReplaced;
+  const std::int32_t status = controls.status.Tag();
+  const bool ended = controls.start.Enabled();
+  return ended && (status == 6 || status == 7) ? kExitUpToDate : kExitFailed;
+}
+
+}  // namespace cli

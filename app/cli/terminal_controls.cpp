@@ -1,0 +1,29 @@
+#include "app/cli/terminal_controls.h"
+
+#include "platform/text.h"
+
+namespace cli {
+
+void TerminalControls::Text::SetCaption(std::u16string_view caption) {
+  const std::string text = platform::Utf8FromUtf16(caption);
+  if (field_ == nullptr) {
+    owner_.display_.Status(text);
+    return;
+  }
+  owner_.state_.*field_ = text;
+  owner_.Changed();
+}
+
+void TerminalControls::Bar::SetPosition(std::int64_t position) {
+  positionValue_.store(position);
+  owner_.state_.*position_ = position;
+  owner_.Changed();
+}
+
+void TerminalControls::Bar::SetMax(std::int64_t max) {
+  maxValue_.store(max);
+  owner_.state_.*max_ = max;
+  owner_.Changed();
+}
+
+}  // namespace cli

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Benchmarks of the update engine, each a ratio against a reference measured in the same run on the
+same data and machine.
+
+  run_benchmarks.py --cli build/release/app/launcher-cli [--verify-mib N] [--download-mib N]
+                    [--small-files N]
+
+verification: launcher-cli --full-check over a cached tree vs the MD5 limit of the machine (OpenSSL
+              MD5 speed of one core x cores) and vs md5sum run in parallel on the same files;
+download:     a fresh download over loopback vs curl | bzip2 -d | tee | md5sum per file on the same
+              data, and vs plain bzip2 -d (the decompression limit); peak memory of the launcher;
+small files:  files per second and HTTP requests per file for many small files.
+"""
+import argparse
+import bz2
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVERS = os.path.join(HERE, "..", "tests", "servers")
+MIB = 1048576
+CORES = os.cpu_count() or 1
+
+
+def timed(command, **kwargs):
+    start = time.perf_counter()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, **kwargs)
+    return time.perf_counter() - start
+
+
+def write_tree(root, count, size, seed):
+    """Files of pseudo-random bytes that bzip2 can still shrink a little (like game assets)."""
+    rng = __import__("random").Random(seed)
+    names = []
+    for i in range(count):
+        name = "data\\pack%03d\\file%05d.bin" % (i % 50, i)
+        path = os.path.join(root, *name.split("\\"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        block = rng.randbytes(min(size, 65536)) + bytes(4096)
+        with open(path, "wb") as target:
+            left = size
+            while left > 0:
+                target.write(block[:left])
+                left -= len(block)
+        names.append(name)
+    return names
+
+
+def write_list(game, content, names, compress):
+    lines = ["<files>"]
+    for name in names:
+        path = os.path.join(game, *name.split("\\"))
+        with open(path, "rb") as source:
+            data = source.read()
+        size = len(data)
+        if compress:
+            packed = bz2.compress(data, 9)
+            target = os.path.join(content, *name.split("\\")) + ".bz2"
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as out:
+                out.write(packed)
+            size = len(packed)
+        lines.append('<normal path="%s" size="%d" hash="%s" timestamp="3FF0000000000000"/>'
+                     % (name, size, hashlib.md5(data).hexdigest()))
+    with open(os.path.join(content, "files.xml"), "w") as target:
+        target.write("\n".join(lines + ["</files>"]) + "\n")
+
+
+class Server:
+    def __init__(self, root, log=None):
+        flags = ["--log", log] if log else []
+        self.process = subprocess.Popen([sys.executable, os.path.join(SERVERS, "fault_server.py"),
+                                         root, *flags], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
+        self.address = self.process.stdout.readline().decode().strip()
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+def launcher(cli, address, folder, *flags):
+    """Seconds and peak resident memory (KiB) of one launcher-cli run."""
+    start = time.perf_counter()
+    process = subprocess.Popen([cli, "--dir", folder, "--address", address, "--game-exe",
+                                "game.exe", *flags], stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        raise RuntimeError("launcher-cli ended with %d" % process.returncode)
+    return time.perf_counter() - start, usage.ru_maxrss
+
+
+def md5_limit():
+    out = subprocess.run(["openssl", "speed", "-seconds", "2", "-bytes", "65536", "md5"],
+                         capture_output=True, text=True, check=True).stdout
+    per_second = float(re.search(r"^md5\s+([\d.]+)k", out, re.M).group(1)) * 1000
+    return per_second * CORES
+
+
+def bench_verification(cli, mib, work):
+    game = os.path.join(work, "verify")
+    names = write_tree(game, 64, mib * MIB // 64, 1)
+    write_list(game, game, names, compress=False)
+    paths = [os.path.join(game, *n.split("\\")) for n in names]
+    subprocess.run(["cat", *paths], stdout=subprocess.DEVNULL, check=True)  # a cached tree
+    server = Server(game)
+    try:
+        ours, _ = launcher(cli, server.address, game, "--full-check")
+    finally:
+        server.stop()
+    md5sum = timed(["xargs", "-0", "-P", str(CORES), "-n", "4", "md5sum"],
+                   input="\0".join(paths).encode())
+    limit = mib * MIB / md5_limit()
+    print("verification (full check, %d MiB cached, %d cores):" % (mib, CORES))
+    print("  launcher-cli %.2f s = %.0f MB/s" % (ours, mib * MIB / ours / 1e6))
+    print("  ratio to the MD5 limit (OpenSSL MD5 x cores, %.2f s): %.2f" % (limit, limit / ours))
+    print("  ratio to md5sum in parallel (%.2f s): %.2f" % (md5sum, md5sum / ours))
+
+
+def bench_download(cli, mib, work):
+    game = os.path.join(work, "dl-game")
+    content = os.path.join(work, "dl-content")
+    os.makedirs(content)
+    names = write_tree(game, 8, mib * MIB // 8, 2)
+    write_list(game, content, names, compress=True)
+    server = Server(content)
+    player = os.path.join(work, "dl-player")
+    os.makedirs(player)
+    try:
+        ours, peak_kib = launcher(cli, server.address, player)
+        shell = " ; ".join(
+            "curl -s {0}{1}.bz2 | bzip2 -d | tee {2}/ref{3} | md5sum".format(
+                server.address, n.replace("\\", "/"), work, i) for i, n in enumerate(names))
+        reference = timed(["bash", "-c", shell])
+    finally:
+        server.stop()
+    packed = [os.path.join(content, *n.split("\\")) + ".bz2" for n in names]
+    decompress = timed(["bash", "-c", " ; ".join("bzip2 -dc %s > /dev/null" % p for p in packed)])
+    print("download (%d MiB in %d files over loopback):" % (mib, len(names)))
+    print("  launcher-cli %.2f s = %.0f MB/s" % (ours, mib * MIB / ours / 1e6))
+    print("  ratio to curl | bzip2 -d | tee | md5sum (%.2f s): %.2f" % (reference, reference / ours))
+    print("  ratio to plain bzip2 -d (%.2f s): %.2f" % (decompress, decompress / ours))
+    print("  peak memory of the launcher: %.1f MiB for %d MiB of files" % (peak_kib / 1024, mib))
+
+
+def bench_small_files(cli, count, work):
+    game = os.path.join(work, "small-game")
+    content = os.path.join(work, "small-content")
+    os.makedirs(content)
+    names = write_tree(game, count, 3000, 3)
+    write_list(game, content, names, compress=True)
+    log = os.path.join(work, "small.log")
+    server = Server(content, log)
+    player = os.path.join(work, "small-player")
+    os.makedirs(player)
+    try:
+        ours, _ = launcher(cli, server.address, player)
+    finally:
+        server.stop()
+    with open(log) as requests:
+        request_count = len(requests.read().splitlines())
+    print("small files (%d files of 3 KiB):" % count)
+    print("  launcher-cli %.2f s = %.0f files/s" % (ours, count / ours))
+    print("  HTTP requests: %d = %.4f per file" % (request_count, request_count / count))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--verify-mib", type=int, default=1024)
+    parser.add_argument("--download-mib", type=int, default=256)
+    parser.add_argument("--small-files", type=int, default=10000)
+    options = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="launcher-bench-")
+    try:
+        bench_verification(os.path.abspath(options.cli), options.verify_mib, work)
+        bench_download(os.path.abspath(options.cli), options.download_mib, work)
+        bench_small_files(os.path.abspath(options.cli), options.small_files, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,33 @@
+#pragma once
+// What the window hands each update run.
+#include <string>
+#include <vector>
+
+#include "engine/ui_seam.h"
+
+namespace engine {
+
+struct DownloadSettings {
+  std::u16string baseAddress;  // the server's base address; must end with "/"
+  std::u16string gameExePath;  // relative to the program folder; its folder holds data.dat
+  bool fullCheck = false;      // every file checked by its digest
+  Label* statusLabel = nullptr;
+  Label* downloadLabel = nullptr;
+  Label* speedLabel = nullptr;
+  ProgressBar* fileBar = nullptr;
+  ProgressBar* totalBar = nullptr;
+  Button* startButton = nullptr;
+  Button* checkButton = nullptr;
+  const std::vector<std::u16string>* texts = nullptr;  // the current language's texts 0 to 17
+  bool skipPeerCheck = false;                          // TLS certificate verification off
+  bool skipHostCheck = false;                          // TLS host-name verification off
+
+  // Where the run lives; the window passes its own, the terminal frontend and tests their choice.
+  UiThread* uiThread = nullptr;
+  ProcessControl* process = nullptr;
+  TaskbarSink* taskbar = nullptr;  // may be null: no taskbar progress
+  std::u16string programFolder;    // with trailing separator; list paths resolve against it
+  std::u16string executablePath;   // the running launcher, compared with the list's self entry
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/downloader_thread.h"
+
+#include <cassert>
+
+#include "engine/path_safety.h"
+#include "engine/transfer_globals.h"
+#include "platform/invariant.h"
+#include "platform/message_box.h"
+#include "platform/perf_counter.h"
+
+namespace engine {
+namespace {
+
+constexpr const char16_t* kUnit = u"Units\\DownloaderThread";
+
+bool EndsWithSlash(std::u16string_view address) {
+  return !address.empty() && address.back() == u'/';
+}
+
+}  // namespace
+
+TDownloaderThread::TDownloaderThread(const DownloadSettings& downloadSettings,
+                                     double& storedTimestamp)
+    : settings(downloadSettings), storedTimestampRef(storedTimestamp) {
+  if (!EndsWithSlash(settings.baseAddress)) {
+    platform::ShowMessageBox(u"Address is not ending with \"/\"! (Did you use Pakwright?)",
+                             u"Error", platform::MessageIcon::kError);
+    settings.process->Exit(1);
+  }
+  // data.dat and the game's folder are written below the program folder, by an elevated launcher.
+  if (!IsSafeRelativePath(settings.gameExePath)) {
+    platform::ShowMessageBox(u"Game path is not inside the game folder! (Did you use Pakwright?)",
+                             u"Error", platform::MessageIcon::kError);
+    settings.process->Exit(1);
+  }
+  LAUNCHER_CHECK(kUnit, curl_global_init(CURL_GLOBAL_DEFAULT) == 0);
+  counterFrequency = platform::PerformanceFrequency();
+  // bzip2 uses its own allocator.
+  strm.bzalloc = nullptr;
+  strm.bzfree = nullptr;
+  strm.opaque = nullptr;
+}
+
+TDownloaderThread::~TDownloaderThread() {
+  stop_.request_stop();
+  if (thread_.joinable()) thread_.join();
+  EndDecompression();
+  curl_global_cleanup();
+}
+
+void TDownloaderThread::Start() {
+  assert(!thread_.joinable() && "an update run is started once");
+  thread_ = std::thread([this] {
+    Execute();
+    finished_.store(true);
+  });
+}
+
+void TDownloaderThread::WaitFor() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TDownloaderThread::Post() {
+  const PendingTargets targets{settings.fileBar,       settings.totalBar,   settings.statusLabel,
+                               settings.downloadLabel, settings.speedLabel, settings.taskbar};
+  settings.uiThread->Synchronize([this, &targets] { pending.Apply(targets); });
+}
+
+void TDownloaderThread::ApplyButtons() {
+  settings.uiThread->Synchronize([this] {
+    settings.startButton->SetEnabled(buttonsEnabled);
+    settings.checkButton->SetEnabled(buttonsEnabled);
+  });
+}
+
+const std::u16string& TDownloaderThread::LanguageText(int index) const {
+  return settings.texts->at(static_cast<std::size_t>(index));
+}
+
+void TDownloaderThread::ShowTransferLabels(bool visible) {
+  settings.downloadLabel->SetVisible(visible);
+  settings.speedLabel->SetVisible(visible);
+}
+
+}  // namespace engine

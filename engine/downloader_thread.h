@@ -1,0 +1,81 @@
+#pragma once
+// One update run: a worker thread that brings the game folder up to date, then lets the user start
+// the game. It changes the interface only through `pending` and Post (applied on the UI thread
+// while the run waits), except for the few direct writes the seam allows (label tags and
+// visibility, the taskbar's progress state).
+#include <atomic>
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "engine/download_list.h"
+#include "engine/download_settings.h"
+#include "engine/pending_ui.h"
+#include "platform/files.h"
+
+namespace engine {
+
+class TDownloaderThread {
+ public:
+  // Copies the settings; created suspended (Start runs it). A base address that is empty or does
+  // not end with "/" is shown and ends the process with exit code 1.
+  TDownloaderThread(const DownloadSettings& downloadSettings, double& storedTimestamp);
+  // Asks a running run to stop and waits for it.
+  ~TDownloaderThread();
+  TDownloaderThread(const TDownloaderThread&) = delete;
+  TDownloaderThread& operator=(const TDownloaderThread&) = delete;
+
+  void Start();
+  // Waits until the run has ended.
+  void WaitFor();
+  // Whether Execute has returned; any thread may ask.
+  bool Finished() const { return finished_.load(); }
+  void RequestStop() { stop_.request_stop(); }
+  bool StopRequested() const { return stop_.stop_requested(); }
+
+  // --- for the stages of the run, on the run's thread ---
+  // Applies `pending` on the UI thread and waits for it.
+  void Post();
+  // Sets both buttons' Enabled to buttonsEnabled on the UI thread and waits for it.
+  void ApplyButtons();
+  // Item `index` of the current language's texts.
+  const std::u16string& LanguageText(int index) const;
+  // The status code of the text shown next (negative: the text is followed by a path).
+  void SetStatusCode(std::int32_t code) { settings.statusLabel->SetTag(code); }
+  void ShowTransferLabels(bool visible);
+  // A path of the list as the file system sees it: below the program folder.
+  std::u16string LocalPath(std::u16string_view path) const {
+    return settings.programFolder + std::u16string(path);
+  }
+  // The entry at the cursor.
+  File& CursorEntry() { return (*downloadList)[cursor]; }
+
+  DownloadSettings settings;
+  double& storedTimestampRef;
+  std::int64_t sampleTime = 0;
+  std::int64_t nowTime = 0;
+  std::int64_t counterFrequency = 0;
+  bool buttonsEnabled = false;
+  DownloadList* downloadList = nullptr;  // the list the cursor walks
+  std::size_t cursor = 0;
+  int lastBzResult = 0;
+  platform::FileHandle file;
+  std::int64_t received = 0;
+  std::int64_t downloadTotal = 0;
+  std::int64_t sampleBytes = 0;
+  bool digestFailed = false;
+  std::string urlText;
+  std::string listStream;
+  PendingUi pending;
+
+ private:
+  // The update run's flow (update_run.cpp).
+  void Execute();
+
+  std::stop_source stop_;
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
+};
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#include "engine/stream_write.h"
+
+#include <array>
+
+#include "engine/downloader_thread.h"
+#include "engine/transfer_globals.h"
+#include "engine/transfer_options.h"
+#include "engine/transfer_texts.h"
+#include "platform/invariant.h"
+#include "platform/message_box.h"
+#include "platform/perf_counter.h"
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+using Buffer = std::array<char, 65536>;
+
+std::u16string ErrorCodeText() {
+  return platform::DecimalText(static_cast<long long>(platform::LastErrorCode()));
+}
+
+void StartFile() {
+  EndDecompression();
+  LAUNCHER_CHECK(kDownloaderUnit, MD5_Init(&c) == 1);
+  LAUNCHER_CHECK(kDownloaderUnit, BZ2_bzDecompressInit(&strm, 0, 0) == BZ_OK);
+}
+
+std::u16string FileName(std::u16string_view path) {
+  const std::size_t separator = path.find_last_of(u"\\/");
+  return std::u16string(separator == std::u16string_view::npos ? path : path.substr(separator + 1));
+}
+
+// The first chunk of a download phase opens the cursor entry's file. The running launcher's own
+// name is written beside it as ".new", for the update script to put in place.
+bool OpenFirstFile(TDownloaderThread& run) {
+  const File& entry = run.CursorEntry();
+  std::u16string name = entry.path;
+  if (name == FileName(run.settings.executablePath)) name += u".new";
+  run.file = platform::CreateAnew(run.LocalPath(name), platform::ShareMode::kReadWrite);
+  if (!run.file.IsOpen()) {
+    platform::ShowMessageBox(run.LanguageText(16), ErrorCodeText(), platform::MessageIcon::kError);
+    return false;
+  }
+  StartFile();
+  run.SetStatusCode(-4);
+  run.ShowTransferLabels(true);
+  run.pending.SetStatusText(run.LanguageText(4) + entry.path)
+      .SetFilePosition(0)
+      .SetFileMax(entry.size)
+      .SetSpeedText(u"");
+  run.Post();
+  run.sampleBytes = 0;
+  return true;
+}
+
+bool WriteOut(TDownloaderThread& run, const Buffer& buffer, unsigned produced) {
+  const std::int64_t written = run.file.Write(buffer.data(), produced);
+  if (written == produced) return true;
+  platform::ShowMessageBox(u"n = " + platform::DecimalText(written) +
+                               u", sizeof(buffer) - strm.avail_out = " +
+                               platform::DecimalText(produced),
+                           ErrorCodeText(), platform::MessageIcon::kError);
+  return false;
+}
+
+// After a stream's end: the next entry with work, its file opened at once so that the next bytes
+// find it. False when that file cannot be created.
+bool OpenNextFile(TDownloaderThread& run) {
+  do {
+    ++run.cursor;
+  } while (run.CursorEntry().size == 0 && !run.CursorEntry().path.empty());
+  const File& entry = run.CursorEntry();
+  if (entry.size == 0) return true;  // the end marker
+  run.file = platform::CreateAnew(run.LocalPath(entry.path), platform::ShareMode::kRead);
+  if (!run.file.IsOpen()) {
+    platform::ShowMessageBox(entry.path, ErrorCodeText(), platform::MessageIcon::kNone);
+    return false;
+  }
+  StartFile();
+  run.pending.SetStatusText(run.LanguageText(4) + entry.path)
+      .SetFilePosition(0)
+      .SetFileMax(entry.size);
+  return true;
+}
+
+bool FinishStream(TDownloaderThread& run, const Buffer& buffer, unsigned produced) {
+  Md5Digest md;
+  LAUNCHER_CHECK(kDownloaderUnit, MD5_Update(&c, buffer.data(), produced) == 1);
+  LAUNCHER_CHECK(kDownloaderUnit, MD5_Final(md.data(), &c) == 1);
+  if (!WriteOut(run, buffer, produced)) return false;
+  run.file.Close();
+  EndDecompression();
+  if (md != run.CursorEntry().hash) {
+    platform::ShowMessageBox(u"Hashes mismatch!", run.CursorEntry().path,
+                             platform::MessageIcon::kError);
+    run.digestFailed = true;
+  }
+  return OpenNextFile(run);
+}
+
+// Text where a stream must begin: the server's answer, kept for the download phase to show.
+void KeepServerMessage(TDownloaderThread& run, std::string_view chunk, unsigned untaken) {
+  EndDecompression();
+  serverMessage = platform::FromSystemCodePage(chunk);
+  LAUNCHER_CHECK(kDownloaderUnit, BZ2_bzDecompressInit(&strm, 0, 0) == BZ_OK);
+  run.received += static_cast<std::int64_t>(chunk.size()) - untaken;
+}
+
+void ShowBzError(TDownloaderThread& run, std::string_view chunk) {
+  run.file.Close();
+  EndDecompression();
+  platform::ShowMessageBox(platform::FromSystemCodePage(chunk),
+                           u"BZ_Error: " + platform::DecimalText(run.lastBzResult),
+                           platform::MessageIcon::kNone);
+}
+
+// Decompresses one chunk; false when the transfer must end.
+bool Feed(TDownloaderThread& run, char* data, std::size_t n) {
+  Buffer buffer;
+  strm.next_in = data;
+  strm.avail_in = static_cast<unsigned>(n);
+  while (strm.avail_in > 0) {
+    const unsigned untaken = strm.avail_in;
+    strm.next_out = buffer.data();
+    strm.avail_out = buffer.size();
+    run.lastBzResult = BZ2_bzDecompress(&strm);
+    const unsigned produced = buffer.size() - strm.avail_out;
+    if (run.lastBzResult == BZ_OK) {
+      LAUNCHER_CHECK(kDownloaderUnit, MD5_Update(&c, buffer.data(), produced) == 1);
+      if (!WriteOut(run, buffer, produced)) return false;
+    } else if (run.lastBzResult == BZ_STREAM_END) {
+      if (!FinishStream(run, buffer, produced)) return false;
+    } else if (run.lastBzResult == BZ_DATA_ERROR_MAGIC) {
+      KeepServerMessage(run, std::string_view(data, n), untaken);
+      return false;
+    } else {
+      ShowBzError(run, std::string_view(data, n));
+      return false;
+    }
+  }
+  return true;
+}
+
+void ShowProgress(TDownloaderThread& run) {
+  const std::int64_t consumed =
+      static_cast<std::int64_t>(strm.total_in_hi32) << 32 | strm.total_in_lo32;
+  run.pending.SetTotalPosition(run.received)
+      .SetFilePosition(consumed)
+      .SetDownloadText(StreamDownloadText(run.received, run.downloadTotal));
+  run.nowTime = platform::PerformanceCounter();
+  if (run.nowTime - run.sampleTime > run.counterFrequency) {
+    const double seconds = static_cast<double>(run.nowTime - run.sampleTime) /
+                           static_cast<double>(run.counterFrequency);
+    run.pending.SetSpeedText(
+        SpeedText(static_cast<double>(run.received - run.sampleBytes) / seconds));
+    run.sampleTime = run.nowTime;
+    run.sampleBytes = run.received;
+  }
+  run.Post();
+}
+
+}  // namespace
+
+std::size_t StreamWriteCallback(char* data, std::size_t size, std::size_t count, void* context) {
+  auto& run = *static_cast<TDownloaderThread*>(context);
+  const std::size_t n = size * count;
+  if (run.received == 0 && !OpenFirstFile(run)) return 0;
+  if (!Feed(run, data, n)) return 0;
+  run.received += static_cast<std::int64_t>(n);
+  ShowProgress(run);
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/stream_write.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/language_texts.h"
+#include "engine/batch_request.h"
+#include "engine/downloader_thread.h"
+#include "engine/transfer_globals.h"
+#include "platform/perf_counter.h"
+#include "platform/recording_message_boxes.h"
+#include "tests/support/md5_text.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/temp_folder.h"
+
+namespace engine {
+namespace {
+
+using platform::MessageIcon;
+using platform::RecordedMessageBox;
+
+std::string Packed(const std::string& content) {
+  return Bz2Compress(content, 9, 0, 0);
+}
+
+// A run in the middle of a download phase, fed chunks by hand as libcurl would.
+class StreamWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override { serverMessage.clear(); }
+
+  void Start(std::vector<std::pair<std::string, std::string>> files, std::string running = "x") {
+    auto settings = window_.Settings(app::EnglishTexts(), folder_.Text());
+    settings.executablePath = folder_.Text() + platform::Utf16FromUtf8(running);
+    run_ = std::make_unique<TDownloaderThread>(settings, stored_);
+    for (const auto& [name, content] : files) {
+      list_.push_back(File(false, false, platform::Utf16FromUtf8(name),
+                           testing_support::Md5Hex(content),
+                           static_cast<std::int64_t>(Packed(content).size()), 1));
+      run_->downloadTotal += list_.back().size;
+    }
+    list_.push_back(File());
+    run_->downloadList = &list_;
+    run_->sampleTime = platform::PerformanceCounter();
+  }
+
+  std::size_t Feed(std::string chunk) {
+    return StreamWriteCallback(chunk.data(), 1, chunk.size(), run_.get());
+  }
+
+  std::string Content(const std::string& name) {
+    std::ifstream in(folder_.Path() / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  bool Exists(const std::string& name) { return std::filesystem::exists(folder_.Path() / name); }
+
+  testing_support::TempFolder folder_;
+  testing_support::RecordingWindow window_;
+  platform::RecordingMessageBoxes boxes_;
+  double stored_ = 0;
+  DownloadList list_;
+  std::unique_ptr<TDownloaderThread> run_;
+};
+
+TEST_F(StreamWriteTest, TwoStreamsInOneChunkCompleteBothFiles) {
+  const std::string a(100'000, 'a'), b = "second file";
+  Start({{"a.dat", a}, {"b.txt", b}});
+  const std::string chunk = Packed(a) + Packed(b);
+  EXPECT_EQ(Feed(chunk), chunk.size());
+  EXPECT_EQ(Content("a.dat"), a);
+  EXPECT_EQ(Content("b.txt"), b);
+  EXPECT_EQ(run_->cursor, 2u) << "the cursor rests on the end marker";
+  EXPECT_FALSE(run_->file.IsOpen());
+  EXPECT_EQ(run_->received, static_cast<std::int64_t>(chunk.size()));
+  EXPECT_TRUE(boxes_.Boxes().empty());
+  EXPECT_EQ(window_.status.Caption(), "Downloading b.txt");
+  EXPECT_EQ(window_.status.Tag(), -4);
+  EXPECT_EQ(window_.total.Position(), static_cast<std::int64_t>(chunk.size()));
+}
+
+TEST_F(StreamWriteTest, ChunksOfAnySizeGiveTheSameFiles) {
+  std::string a;
+  for (int i = 0; i < 300'000; ++i) a += static_cast<char>(i * 7 % 251);
+  const std::string b = "tail";
+  for (const std::size_t step : {1u, 7u, 4096u, 65536u}) {
+    SCOPED_TRACE(step);
+    list_.clear();
+    Start({{"a.dat", a}, {"b.txt", b}});
+    const std::string body = Packed(a) + Packed(b);
+    for (std::size_t at = 0; at < body.size(); at += step) {
+      ASSERT_EQ(Feed(body.substr(at, step)), std::min(step, body.size() - at));
+    }
+    EXPECT_EQ(Content("a.dat"), a);
+    EXPECT_EQ(Content("b.txt"), b);
+  }
+}
+
+TEST_F(StreamWriteTest, AStreamEndingWithItsChunkOpensTheNextFileAtOnce) {
+  Start({{"a", "first"}, {"b", "second"}});
+  Feed(Packed("first"));
+  EXPECT_TRUE(Exists("b"));
+  EXPECT_TRUE(run_->file.IsOpen());
+  EXPECT_EQ(run_->cursor, 1u);
+  Feed(Packed("second"));
+  EXPECT_EQ(Content("b"), "second");
+}
+
+TEST_F(StreamWriteTest, ADigestMismatchIsShownAndTheTransferGoesOn) {
+  Start({{"a", "expected"}, {"b", "fine"}});
+  const std::string chunk = Packed("other") + Packed("fine");
+  EXPECT_EQ(Feed(chunk), chunk.size());
+  EXPECT_TRUE(run_->digestFailed);
+  EXPECT_EQ(Content("a"), "other") << "the written file stays";
+  EXPECT_EQ(Content("b"), "fine");
+  EXPECT_EQ(boxes_.Boxes(),
+            (std::vector<RecordedMessageBox>{{u"Hashes mismatch!", u"a", MessageIcon::kError}}));
+}
+
+TEST_F(StreamWriteTest, TextWhereAStreamBeginsIsKeptAsTheServerMessage) {
+  Start({{"x.dat", "content"}});
+  EXPECT_EQ(Feed("Missing x.dat.bz2"), 0u);
+  EXPECT_EQ(run_->lastBzResult, BZ_DATA_ERROR_MAGIC);
+  EXPECT_EQ(serverMessage, u"Missing x.dat.bz2");
+  EXPECT_TRUE(Exists("x.dat")) << "the entry's file is created, empty";
+  EXPECT_EQ(Content("x.dat"), "");
+  EXPECT_TRUE(boxes_.Boxes().empty());
+  EXPECT_EQ(run_->received, 0);
+}
+
+TEST_F(StreamWriteTest, BytesAfterTheLastStreamAreADecompressionError) {
+  Start({{"a", "content"}});
+  EXPECT_EQ(Feed(Packed("content") + "\n"), 0u);
+  EXPECT_EQ(Content("a"), "content");
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  EXPECT_EQ(boxes_.Boxes()[0].caption, u"BZ_Error: -2");
+  EXPECT_EQ(boxes_.Boxes()[0].icon, MessageIcon::kNone);
+  EXPECT_TRUE(boxes_.Boxes()[0].text.ends_with(u"\n")) << "the chunk's text is the message";
+}
+
+TEST_F(StreamWriteTest, BytesBetweenStreamsStartTheNextStreamWrongly) {
+  Start({{"a", "content"}, {"b", "more"}});
+  EXPECT_EQ(Feed(Packed("content") + "\n" + Packed("more")), 0u);
+  EXPECT_EQ(run_->lastBzResult, BZ_DATA_ERROR_MAGIC);
+  EXPECT_EQ(run_->cursor, 1u);
+}
+
+TEST_F(StreamWriteTest, TheRunningLaunchersOwnNameIsWrittenAsNew) {
+  Start({{"launcher", "new launcher"}}, "launcher");
+  Feed(Packed("new launcher"));
+  EXPECT_EQ(Content("launcher.new"), "new launcher");
+  EXPECT_FALSE(Exists("launcher"));
+}
+
+TEST_F(StreamWriteTest, AFirstFileThatCannotBeCreatedEndsTheTransfer) {
+  Start({{"no\\such\\folder\\a", "x"}});
+  EXPECT_EQ(Feed(Packed("x")), 0u);
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  EXPECT_EQ(boxes_.Boxes()[0].text, app::EnglishTexts()[16]);
+  EXPECT_EQ(boxes_.Boxes()[0].icon, MessageIcon::kError);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,135 @@
+"""Shared pieces of the launcher-cli integration tests: test content, servers and runs.
+
+The launcher under test is named by the environment: LAUNCHER_CLI (a path), and optionally
+LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build).
+"""
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVERS = os.path.join(HERE, "..", "servers")
+
+
+def cli_command():
+    prefix = shlex.split(os.environ.get("LAUNCHER_CLI_PREFIX", ""))
+    return prefix + [os.environ["LAUNCHER_CLI"]]
+
+
+def on_windows_build():
+    return os.environ["LAUNCHER_CLI"].endswith(".exe")
+
+
+def native_path(path):
+    """A Linux path as the launcher sees it: Wine maps the root to drive Z:."""
+    return "Z:" + path.replace("/", "\\") if on_windows_build() else path
+
+
+class Run:
+    def __init__(self, completed):
+        self.code = completed.returncode
+        self.out = completed.stdout.decode("utf-8", "replace")
+        self.err = completed.stderr.decode("utf-8", "replace")
+
+    @property
+    def statuses(self):
+        return [line[len("status: "):] for line in self.out.splitlines() if line.startswith("status: ")]
+
+    @property
+    def messages(self):
+        return [line for line in self.err.splitlines() if line.startswith("message: ")]
+
+    def __repr__(self):
+        return "exit %d\n--- stdout\n%s--- stderr\n%s" % (self.code, self.out, self.err)
+
+
+class Server:
+    """fault_server.py on a free port of 127.0.0.1, for the life of a test."""
+
+    def __init__(self, root, *flags):
+        self.log = os.path.join(root, "..", "requests.log")
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(SERVERS, "fault_server.py"), root, "--log", self.log,
+             *flags], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.address = self.process.stdout.readline().decode().strip()
+
+    def requests(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8") as log:
+            return log.read().splitlines()
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=10)
+        self.process.stdout.close()
+
+
+class LauncherTest(unittest.TestCase):
+    """A temporary world per test: game/ (what the server publishes), content/ (published), and
+    player/ (the player's game folder the launcher works in)."""
+
+    def setUp(self):
+        self.world = tempfile.mkdtemp(prefix="launcher-it-")
+        self.game = os.path.join(self.world, "game")
+        self.content = os.path.join(self.world, "content")
+        self.player = os.path.join(self.world, "player")
+        for folder in (self.game, self.content, self.player):
+            os.makedirs(folder)
+        self.servers = []
+
+    def tearDown(self):
+        for server in self.servers:
+            server.stop()
+        shutil.rmtree(self.world, ignore_errors=True)
+
+    def write(self, root, name, content):
+        path = os.path.join(root, *name.split("\\"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as target:
+            target.write(content if isinstance(content, bytes) else content.encode("utf-8"))
+        return path
+
+    def read(self, root, name):
+        with open(os.path.join(root, *name.split("\\")), "rb") as source:
+            return source.read()
+
+    def publish(self, *flags):
+        subprocess.run([sys.executable, os.path.join(SERVERS, "make_content.py"), self.game,
+                        self.content, *flags], check=True)
+
+    def serve(self, *flags):
+        server = Server(self.content, *flags)
+        self.servers.append(server)
+        return server
+
+    def launcher(self, address, *flags, folder=None, executable=None):
+        command = cli_command()
+        if executable:
+            command[-1] = executable
+        else:
+            command += ["--dir", native_path(folder or self.player)]
+        command += ["--game-exe", "bin\\game.exe"]
+        if address is not None:
+            command += ["--address", address]
+        completed = subprocess.run(command + list(flags), stdin=subprocess.DEVNULL,
+                                   capture_output=True, timeout=300,
+                                   cwd=folder or self.player)
+        return Run(completed)
+
+    def assertSameTree(self, expected_root, actual_root, ignore=("bin\\data.dat",)):
+        def tree(root):
+            found = {}
+            for folder, _, files in os.walk(root):
+                for name in files:
+                    full = os.path.join(folder, name)
+                    key = os.path.relpath(full, root).replace(os.sep, "\\")
+                    if key not in ignore:
+                        with open(full, "rb") as source:
+                            found[key] = source.read()
+            return found
+        self.assertEqual(tree(expected_root), tree(actual_root))

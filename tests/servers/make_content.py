@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes published test content: one .bz2 per file of a game folder and files.xml.
+
+  make_content.py GAME_DIR OUT_DIR [--critical PATH]... [--once PATH]... [--self FILE [--self-path P]]
+                  [--timestamp PATH=HEX]... [--wrong-hash PATH]...
+
+Paths in files.xml use backslashes. Every entry gets timestamp 3FF0000000000000 (1.0) unless told
+otherwise. --wrong-hash lists an entry with a digest its content does not have.
+"""
+import argparse
+import bz2
+import hashlib
+import os
+from xml.sax.saxutils import quoteattr
+
+
+def entries(game):
+    for folder, _, files in os.walk(game):
+        for name in sorted(files):
+            full = os.path.join(folder, name)
+            yield os.path.relpath(full, game).replace(os.sep, "\\"), full
+
+
+def publish(full, out_path):
+    with open(full, "rb") as source:
+        data = source.read()
+    os.makedirs(os.path.dirname(out_path), exist_ok=True)
+    packed = bz2.compress(data, 9)
+    with open(out_path, "wb") as target:
+        target.write(packed)
+    return hashlib.md5(data).hexdigest(), len(packed)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("game")
+    parser.add_argument("out")
+    parser.add_argument("--critical", action="append", default=[])
+    parser.add_argument("--once", action="append", default=[])
+    parser.add_argument("--self")
+    parser.add_argument("--self-path")
+    parser.add_argument("--timestamp", action="append", default=[])
+    parser.add_argument("--wrong-hash", action="append", default=[])
+    options = parser.parse_args()
+    stamps = dict(item.split("=", 1) for item in options.timestamp)
+    lines = ["<files>"]
+    if options.self:
+        name = options.self_path or os.path.basename(options.self)
+        digest, size = publish(options.self, os.path.join(options.out, *name.split("\\")) + ".bz2")
+        lines.append("<self path=%s size=\"%d\" hash=\"%s\"/>" % (quoteattr(name), size, digest))
+    for path, full in entries(options.game):
+        digest, size = publish(full, os.path.join(options.out, *path.split("\\")) + ".bz2")
+        if path in options.wrong_hash:
+            digest = "0" * 32
+        element = "critical" if path in options.critical else "normal"
+        once = ' once="once"' if path in options.once else ""
+        lines.append("<%s path=%s size=\"%d\" hash=\"%s\" timestamp=\"%s\"%s/>" % (
+            element, quoteattr(path), size, digest, stamps.get(path, "3FF0000000000000"), once))
+    lines.append("</files>")
+    with open(os.path.join(options.out, "files.xml"), "w", encoding="utf-8") as target:
+        target.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
