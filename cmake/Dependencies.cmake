@@ -25,6 +25,8 @@ if(WIN32)
   set_target_properties(launcher::ssl PROPERTIES INTERFACE_LINK_LIBRARIES launcher::crypto)
   set_target_properties(launcher::curl PROPERTIES INTERFACE_LINK_LIBRARIES launcher::ssl
                         INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+  launcher_static_dep(png libpng16.a)
+  set_target_properties(launcher::png PROPERTIES INTERFACE_LINK_LIBRARIES "${dep_zlib}")
 
   # GoogleTest from the sources Debian ships with libgtest-dev, built with the cross compiler.
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -45,4 +47,6 @@ else()
   pkg_check_modules(cpp_httplib REQUIRED IMPORTED_TARGET cpp-httplib)
   add_library(launcher::httplib ALIAS PkgConfig::cpp_httplib)
   find_package(GTest REQUIRED)
+  find_package(PNG REQUIRED)
+  add_library(launcher::png ALIAS PNG::PNG)
 endif()

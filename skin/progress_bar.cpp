@@ -1,0 +1,114 @@
+#include "skin/progress_bar.h"
+
+namespace skin {
+namespace {
+
+// Copies the pixels of `area` from `picture` to the same place of `target`, unscaled; the part
+// outside either of them is left alone.
+void CopyArea(const PngImage& picture, Surface& target, const Rect& area) {
+  const Rect visible =
+      area.Intersect(target.Bounds()).Intersect({0, 0, picture.Width(), picture.Height()});
+  for (auto y = static_cast<int>(visible.top); y < visible.bottom; ++y) {
+    for (auto x = static_cast<int>(visible.left); x < visible.right; ++x) {
+      const Rgba p = picture.Pixel(x, y);
+      target.SetPixel(x, y, {p.red, p.green, p.blue});
+    }
+  }
+}
+
+}  // namespace
+
+TALProgressBar::TALProgressBar() = default;
+
+void TALProgressBar::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+}
+
+void TALProgressBar::SetProgressDirection(TProgressDirection direction) {
+  direction_ = direction;
+  Paint();
+}
+
+void TALProgressBar::SetBackground(const PngImage& image) {
+  background_ = image;
+  background_.RemoveTransparency();
+  width_ = background_.Width();
+  height_ = background_.Height();
+  Paint();
+}
+
+void TALProgressBar::SetBar(const PngImage& image) {
+  bar_ = image;
+  bar_.RemoveTransparency();
+  Paint();
+}
+
+void TALProgressBar::SetPeak(const PngImage& image) {
+  peak_ = image;
+  Paint();
+}
+
+void TALProgressBar::SetDecoration(const PngImage& image) {
+  decoration_ = image;
+  Paint();
+}
+
+void TALProgressBar::SetPeakX(std::int32_t value) {
+  peak_x_ = value;
+  Paint();
+}
+
+void TALProgressBar::SetPeakY(std::int32_t value) {
+  peak_y_ = value;
+  Paint();
+}
+
+void TALProgressBar::SetDecorX(std::int32_t value) {
+  decor_x_ = value;
+  Paint();
+}
+
+void TALProgressBar::SetDecorY(std::int32_t value) {
+  decor_y_ = value;
+  Paint();
+}
+
+void TALProgressBar::SetMin(std::int64_t value) {
+  min_ = value;
+  Paint();
+}
+
+void TALProgressBar::SetMax(std::int64_t value) {
+  max_ = value;
+  Paint();
+}
+
+void TALProgressBar::SetPosition(std::int64_t value) {
+  position_ = value;
+  Paint();
+}
+
+void TALProgressBar::Paint() {
+  buffer_.Resize(width_, height_);
+  background_.Draw(buffer_, {0, 0, background_.Width(), background_.Height()});
+  if (position_ > min_ && max_ > min_) DrawFilledPart();
+  decoration_.Draw(buffer_, {decor_x_, decor_y_, std::int64_t{decor_x_} + decoration_.Width(),
+                             std::int64_t{decor_y_} + decoration_.Height()});
+  if (sink_) sink_(buffer_);
+}
+
+void TALProgressBar::DrawFilledPart() {
+  const bool horizontal = direction_ == TProgressDirection::pdLeftToRight ||
+                          direction_ == TProgressDirection::pdRightToLeft;
+  const std::int32_t length = FilledLength(position_, min_, max_, horizontal ? width_ : height_);
+  CopyArea(bar_, buffer_, FilledRect(direction_, width_, height_, length));
+  // A full bar has no moving edge, so it carries no peak.
+  if (peak_.Empty() || position_ >= max_) return;
+  peak_.Draw(buffer_, PeakRect(direction_, width_, height_, length,
+                               {peak_.Width(), peak_.Height(), peak_x_, peak_y_}));
+}
+
+}  // namespace skin

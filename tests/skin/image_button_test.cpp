@@ -1,0 +1,399 @@
+// The picture button: frame strips, the size message, the timer's animation and the state table of
+// mouse and enable events.
+#include "skin/image_button.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/recording_message_boxes.h"
+#include "skin/frame_strip.h"
+#include "tests/skin/test_pictures.h"
+
+namespace skin {
+namespace {
+
+using platform::MessageIcon;
+using platform::RecordedMessageBox;
+using platform::RecordingMessageBoxes;
+using testing::Filled;
+using testing::Pattern;
+using S = TImgBtnState;
+
+// Stands in for the window system, which does not exist at this layer: counts repaints and keeps
+// the timer's state. The tests tick the button themselves.
+class RecordingHost : public ButtonHost {
+ public:
+  void Invalidate(const TImgBtn&) override { ++invalidations; }
+  void StartTimer(TImgBtn&, std::uint32_t interval) override {
+    running = true;
+    timer_interval = interval;
+  }
+  void StopTimer(TImgBtn&) override { running = false; }
+
+  int invalidations = 0;
+  bool running = false;
+  std::uint32_t timer_interval = 0;
+};
+
+// A frame whose colour is unique to (seed, x, y), with an alpha pattern of its own.
+PngImage Frame(int width, int height, std::uint8_t seed, bool alpha = true) {
+  PngImage frame(width, height, alpha);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      frame.SetPixel(
+          x, y,
+          {static_cast<std::uint8_t>(seed * 7 + x), static_cast<std::uint8_t>(seed + y),
+           static_cast<std::uint8_t>(seed ^ (x * y)), static_cast<std::uint8_t>(seed * 3 + x + y)});
+    }
+  }
+  return frame;
+}
+
+// `frame` with the alpha of `alpha_from`.
+PngImage WithAlphaOf(PngImage frame, const PngImage& alpha_from) {
+  for (int y = 0; y < frame.Height(); ++y) {
+    for (int x = 0; x < frame.Width(); ++x) {
+      Rgba p = frame.Pixel(x, y);
+      p.alpha = alpha_from.Pixel(x, y).alpha;
+      frame.SetPixel(x, y, p);
+    }
+  }
+  return frame;
+}
+
+const PngImage& PngOf(const Picture& picture) {
+  EXPECT_NE(picture.Png(), nullptr);
+  return *picture.Png();
+}
+
+TEST(FrameStrip, CutsAThreeFrameStripWrittenByHand) {
+  const PngImage frames[] = {Frame(4, 2, 1), Frame(4, 2, 2), Frame(4, 2, 3)};
+  PngImage strip(4, 6, true);
+  for (int band = 0; band < 3; ++band) {
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        Rgba p = frames[band].Pixel(x, y);
+        if (band > 0) {
+          const Rgba before = frames[band - 1].Pixel(x, y);
+          p = {static_cast<std::uint8_t>(p.red ^ before.red),
+               static_cast<std::uint8_t>(p.green ^ before.green),
+               static_cast<std::uint8_t>(p.blue ^ before.blue), 7};  // alpha that must be ignored
+        }
+        strip.SetPixel(x, band * 2 + y, p);
+      }
+    }
+  }
+  const std::vector<PngImage> cut = CutFrameStrip(strip, 4, 2, 3);
+  ASSERT_EQ(cut.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cut[i], WithAlphaOf(frames[i], frames[0]));
+  }
+  EXPECT_EQ(MakeFrameStrip({frames[0], frames[1], frames[2]}).Row(3)[0], strip.Row(3)[0]);
+}
+
+TEST(FrameStrip, TruecolourWithoutAlphaAndConvertedGreyscaleStrips) {
+  const std::vector<PngImage> frames = {Frame(3, 2, 9, false), Frame(3, 2, 10, false)};
+  EXPECT_EQ(CutFrameStrip(MakeFrameStrip(frames), 3, 2, 2), frames);
+
+  // A greyscale strip is read as RGB, so the XOR walk never leaves a row.
+  PngImage grey(2, 4, false);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 2; ++x) {
+      const auto v = static_cast<std::uint8_t>(y * 2 + x);
+      grey.SetPixel(x, y, {v, v, v, 255});
+    }
+  }
+  PngImage read;
+  read.LoadFromStream(grey.Save());
+  const std::vector<PngImage> cut = CutFrameStrip(read, 2, 2, 2);
+  EXPECT_EQ(cut[1].Pixel(1, 1), (Rgba{3 ^ 7, 3 ^ 7, 3 ^ 7, 255}));
+}
+
+// StartBtn as the window has it: 132 x 40, 60 frames, 30 ms.
+class StartButton : public ::testing::Test {
+ protected:
+  StartButton() {
+    button_.SetBounds(359, 547, 132, 40);
+    button_.SetFramesCount(60);
+    button_.SetInterval(30);
+    for (std::uint8_t i = 0; i < 60; ++i) frames_.push_back(Frame(132, 40, i));
+    strip_ = MakeFrameStrip(frames_);
+  }
+
+  bool Shows(const Picture& picture) const { return button_.Shown().SameAs(picture); }
+  bool ShowsFrame(S state, std::size_t index) const {
+    return index < button_.Frames(state).size() && Shows(button_.Frames(state)[index]);
+  }
+
+  RecordingHost host_;
+  TImgBtn button_{u"StartBtn", &host_};
+  std::vector<PngImage> frames_;
+  PngImage strip_;
+};
+
+TEST_F(StartButton, CutsSixtyFramesThatKeepTheAlphaOfTheFirst) {
+  button_.SetUpPict(Picture(strip_));
+  const std::vector<Picture>& cut = button_.Frames(S::stUp);
+  ASSERT_EQ(cut.size(), 60u);
+  for (const std::size_t k : {0, 1, 17, 59}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(PngOf(cut[k]), WithAlphaOf(frames_[k], frames_[0]));
+  }
+  // Frame k is band 0 XOR band 1 XOR ... XOR band k, in colour.
+  const Rgba band_sum = [&] {
+    Rgba sum = strip_.Pixel(5, 6);
+    for (int band = 1; band < 60; ++band) {
+      const Rgba b = strip_.Pixel(5, band * 40 + 6);
+      sum.red ^= b.red;
+      sum.green ^= b.green;
+      sum.blue ^= b.blue;
+    }
+    return sum;
+  }();
+  EXPECT_EQ(PngOf(cut[59]).Pixel(5, 6), band_sum);
+  EXPECT_EQ(button_.State(), S::stUp) << "a setter does not change what is shown";
+  EXPECT_TRUE(button_.Shown().Empty());
+}
+
+TEST_F(StartButton, AStripOfAnotherSizeIsReportedAndShownWhole) {
+  const RecordingMessageBoxes boxes;
+  PngImage short_strip = strip_;
+  short_strip.Resize(132, 2360);
+  button_.SetUpPict(Picture(short_strip));
+  EXPECT_EQ(boxes.Boxes(), (std::vector<RecordedMessageBox>{
+                               {u"Wymiarowo\u015Bci si\u0119 nie zgadzaj\u0105 w \"StartBtn\".",
+                                u"132x2360; 132x2400", MessageIcon::kNone}}));
+  EXPECT_TRUE(button_.Frames(S::stUp).empty());
+  button_.OnTimer();
+  EXPECT_TRUE(Shows(button_.UpPict()));
+  EXPECT_EQ(boxes.Boxes().size(), 2u) << "the first tick cuts the up strip again";
+}
+
+TEST_F(StartButton, TheWidthMustMatchExactly) {
+  const RecordingMessageBoxes boxes;
+  button_.SetBounds(359, 547, 133, 40);
+  button_.SetOverPict(Picture(strip_));
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, u"132x2400; 133x2400");
+  EXPECT_TRUE(button_.Frames(S::stOver).empty());
+}
+
+TEST_F(StartButton, SingleFramesEmptyPicturesAndBitmapsGiveNoFramesAndNoMessage) {
+  const RecordingMessageBoxes boxes;
+  const Picture pictures[] = {Picture(Frame(132, 40, 1)), Picture(), Picture(Surface(10, 10)),
+                              Picture(Surface(132, 2400))};
+  for (const Picture& picture : pictures) {
+    button_.SetDisPict(picture);
+    EXPECT_TRUE(button_.Frames(S::stDisabled).empty());
+  }
+  EXPECT_TRUE(boxes.Boxes().empty());
+
+  button_.SetUpPict(Picture(Frame(132, 40, 1)));
+  for (int tick = 0; tick < 3; ++tick) {
+    const int before = host_.invalidations;
+    button_.OnTimer();
+    EXPECT_TRUE(Shows(button_.UpPict()));
+    EXPECT_GT(host_.invalidations, before) << "every tick shows the picture again";
+  }
+}
+
+TEST_F(StartButton, TheFirstTickCutsEveryPictureAssignedInPlaceAndTheAnimationLoops) {
+  button_.UpPict() = Picture(strip_);
+  button_.OverPict() = Picture(strip_);
+  EXPECT_TRUE(button_.Frames(S::stUp).empty()) << "assigning in place cuts nothing";
+  EXPECT_FALSE(button_.FramesReady());
+  button_.OnTimer();
+  EXPECT_TRUE(button_.FramesReady());
+  EXPECT_EQ(button_.Frames(S::stUp).size(), 60u);
+  EXPECT_EQ(button_.Frames(S::stOver).size(), 60u);
+  EXPECT_TRUE(ShowsFrame(S::stUp, 0));
+  for (std::size_t tick = 1; tick < 60; ++tick) button_.OnTimer();
+  EXPECT_TRUE(ShowsFrame(S::stUp, 59));
+  EXPECT_EQ(button_.FrameIndex(), 0u);
+  button_.OnTimer();
+  EXPECT_TRUE(ShowsFrame(S::stUp, 0)) << "from the last frame straight back to the first";
+
+  // A picture changed in place keeps the old frames until a nonzero SetFramesCount.
+  button_.UpPict() = Picture(Frame(132, 40, 1));
+  button_.OnTimer();
+  EXPECT_TRUE(ShowsFrame(S::stUp, 1));
+  button_.SetFramesCount(60);
+  button_.OnTimer();
+  EXPECT_TRUE(button_.Frames(S::stUp).empty());
+  EXPECT_TRUE(Shows(button_.UpPict()));
+}
+
+TEST_F(StartButton, SetFramesCountZeroCountsAsOneAndCutsNothing) {
+  button_.SetUpPict(Picture(strip_));
+  button_.OnTimer();
+  button_.OnTimer();
+  ASSERT_TRUE(button_.FramesReady());
+  button_.SetFramesCount(0);
+  EXPECT_EQ(button_.FramesCount(), 1u);
+  EXPECT_EQ(button_.FrameIndex(), 0u);
+  EXPECT_TRUE(button_.FramesReady());
+  EXPECT_EQ(button_.Frames(S::stUp).size(), 60u);
+  button_.OnTimer();
+  button_.OnTimer();
+  EXPECT_TRUE(ShowsFrame(S::stUp, 0));
+}
+
+TEST_F(StartButton, EnteringShowsTheOverFrameOfTheRunningPhase) {
+  button_.UpPict() = Picture(strip_);
+  button_.OverPict() = Picture(strip_);
+  for (int tick = 0; tick < 17; ++tick) button_.OnTimer();
+  ASSERT_EQ(button_.FrameIndex(), 17u);
+  button_.OnMouseEnter();
+  EXPECT_EQ(button_.State(), S::stOver);
+  EXPECT_TRUE(ShowsFrame(S::stOver, 17));
+  button_.OnTimer();
+  EXPECT_TRUE(ShowsFrame(S::stOver, 17));
+  EXPECT_EQ(button_.FrameIndex(), 18u);
+}
+
+TEST(ImageButton, DefaultsAndItsTimer) {
+  RecordingHost host;
+  {
+    TImgBtn button(u"CloseBtn", &host);
+    EXPECT_TRUE(button.Enabled());
+    EXPECT_EQ(button.FramesCount(), 1u);
+    EXPECT_EQ(button.Interval(), 1000u);
+    EXPECT_EQ(button.State(), S::stUp);
+    EXPECT_FALSE(button.Pressed());
+    EXPECT_FALSE(button.FramesReady());
+    EXPECT_EQ(button.FrameIndex(), 0u);
+    EXPECT_FALSE(button.AutoSize());
+    EXPECT_TRUE(host.running);
+    EXPECT_EQ(host.timer_interval, 1000u);
+    button.SetInterval(30);
+    EXPECT_EQ(host.timer_interval, 30u);
+  }
+  EXPECT_FALSE(host.running) << "destruction stops the timer";
+  TImgBtn designer(u"Designed", nullptr);
+  designer.SetEnabled(false);
+  designer.OnTimer();
+  EXPECT_EQ(designer.State(), S::stDisabled);
+}
+
+// A 14 x 14 button with one single-frame picture per state, as the layout gives the close button.
+class CloseButton : public ::testing::Test {
+ protected:
+  CloseButton() {
+    button_.SetAutoSize(true);
+    button_.UpPict() = up_;
+    button_.OverPict() = over_;
+    button_.DownPict() = down_;
+    button_.DisPict() = dis_;
+    button_.SetPicture(up_);
+    button_.SetBounds(772, 149, 14, 14);
+    button_.SetOnClick([this] { ++clicks_; });
+  }
+
+  bool Shows(const Picture& picture) const { return button_.Shown().SameAs(picture); }
+
+  RecordingHost host_;
+  TImgBtn button_{u"CloseBtn", &host_};
+  Picture up_{Filled(14, 14, {1, 0, 0, 255})};
+  Picture over_{Filled(14, 14, {2, 0, 0, 255})};
+  Picture down_{Filled(14, 14, {3, 0, 0, 255})};
+  Picture dis_{Filled(14, 14, {4, 0, 0, 255})};
+  int clicks_ = 0;
+};
+
+TEST_F(CloseButton, HoverPressAndReleaseOverTheButtonClickAndShowUp) {
+  button_.OnMouseEnter();
+  EXPECT_TRUE(Shows(over_));
+  button_.MouseDown(MouseButton::kLeft, 3, 3);
+  EXPECT_TRUE(Shows(down_));
+  EXPECT_TRUE(button_.Pressed());
+  EXPECT_EQ(clicks_, 0);
+  button_.MouseUp(MouseButton::kLeft, 3, 3);
+  EXPECT_TRUE(Shows(up_)) << "up, not over, until the pointer leaves and enters again";
+  EXPECT_EQ(button_.State(), S::stUp);
+  EXPECT_EQ(clicks_, 1);
+  button_.OnMouseLeave();
+  button_.OnMouseEnter();
+  EXPECT_TRUE(Shows(over_));
+}
+
+TEST_F(CloseButton, ReleasingOutsideShowsDownThroughoutThenUpWithoutAClick) {
+  button_.OnMouseEnter();
+  button_.MouseDown(MouseButton::kLeft, 3, 3);
+  button_.OnMouseLeave();
+  EXPECT_TRUE(Shows(down_));
+  EXPECT_EQ(button_.State(), S::stDown);
+  button_.OnMouseEnter();
+  EXPECT_TRUE(Shows(down_));
+  button_.OnMouseLeave();
+  button_.MouseUp(MouseButton::kLeft, 30, -2);
+  EXPECT_TRUE(Shows(up_));
+  EXPECT_EQ(clicks_, 0);
+}
+
+TEST_F(CloseButton, OtherMouseButtonsChangeNothingButARightReleaseEndsThePress) {
+  button_.MouseDown(MouseButton::kRight, 3, 3);
+  EXPECT_TRUE(Shows(up_));
+  EXPECT_EQ(button_.State(), S::stUp);
+  EXPECT_FALSE(button_.Pressed());
+
+  button_.MouseDown(MouseButton::kLeft, 3, 3);
+  button_.MouseUp(MouseButton::kRight, 3, 3);
+  EXPECT_FALSE(button_.Pressed());
+  EXPECT_TRUE(Shows(down_)) << "the right release shows nothing";
+  button_.OnMouseLeave();
+  EXPECT_TRUE(Shows(up_));
+  EXPECT_EQ(button_.State(), S::stUp);
+}
+
+TEST_F(CloseButton, ADisabledButtonIgnoresTheMouseAndItsTicksShowTheDisabledPicture) {
+  button_.SetEnabled(false);
+  EXPECT_TRUE(Shows(dis_));
+  EXPECT_EQ(button_.State(), S::stDisabled);
+  EXPECT_FALSE(button_.Enabled());
+  button_.OnMouseEnter();
+  button_.MouseDown(MouseButton::kLeft, 3, 3);
+  button_.MouseUp(MouseButton::kLeft, 3, 3);
+  button_.OnMouseLeave();
+  EXPECT_TRUE(Shows(dis_));
+  EXPECT_EQ(clicks_, 0);
+  EXPECT_FALSE(button_.Pressed());
+  button_.OnTimer();
+  EXPECT_TRUE(Shows(dis_));
+
+  button_.SetEnabled(true);
+  EXPECT_TRUE(Shows(up_));
+  EXPECT_EQ(button_.State(), S::stUp);
+  EXPECT_TRUE(button_.Enabled());
+}
+
+TEST_F(CloseButton, AButtonDisabledWhileHeldDoesNotClick) {
+  button_.MouseDown(MouseButton::kLeft, 3, 3);
+  button_.SetEnabled(false);
+  button_.MouseUp(MouseButton::kLeft, 3, 3);
+  EXPECT_EQ(clicks_, 0);
+  EXPECT_TRUE(Shows(dis_));
+  EXPECT_FALSE(button_.Pressed());
+}
+
+TEST_F(CloseButton, EnablingShowsTheWholePictureNotAFrame) {
+  const PngImage strip = MakeFrameStrip({Frame(14, 14, 1), Frame(14, 14, 2)});
+  button_.SetFramesCount(2);
+  button_.UpPict() = Picture(strip);
+  button_.OnTimer();
+  ASSERT_EQ(button_.Frames(S::stUp).size(), 2u);
+  button_.SetAutoSize(false);
+  button_.SetEnabled(true);
+  EXPECT_TRUE(Shows(button_.UpPict()));
+}
+
+TEST_F(CloseButton, AutoSizeTakesTheSizeOfTheShownPicture) {
+  const Picture larger(Filled(20, 16, {9, 9, 9, 255}));
+  button_.SetPicture(larger);
+  EXPECT_EQ(button_.Width(), 20);
+  EXPECT_EQ(button_.Height(), 16);
+  button_.SetPicture(Picture());
+  EXPECT_EQ(button_.Width(), 20) << "an empty picture leaves the size alone";
+}
+
+}  // namespace
+}  // namespace skin
