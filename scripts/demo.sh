@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The main job, on a Debian 12 machine as root: installs what is missing, builds the kit, and brands
-# a launcher's settings with pakwright. It grows into publish -> serve -> launcher run as those
-# pieces land.
+# The main job, on a Debian 12 machine as root: installs what is missing, builds the kit, generates a
+# sample game, publishes it, serves it with patch-server and runs the launcher against an empty game
+# folder, then once more to show that everything is up to date. Everything lands in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +9,51 @@ bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-pakwright=build/release/tools/pakwright
-"$pakwright" write "$work/settings.bin" --address http://127.0.0.1:8642/ \
-  --game-exe 'bin\game.exe' --shortcut-name Zentora --no-shortcut 1
-"$pakwright" show "$work/settings.bin"
+bin=build/release
+demo=$PWD/build/demo
+rm -rf "$demo"
+mkdir -p "$demo/game" "$demo/player"
+
+# A sample game: two large files that travel one by one, a few hundred small ones for the batches,
+# nested folders, a critical executable, a once file and a name with blanks and non-ASCII letters.
+make_game() {
+  local game=$demo/game
+  mkdir -p "$game/bin" "$game/config" "$game/data/maps" "$game/data/textures"
+  head -c 300000 /dev/urandom >"$game/bin/zentora.exe"
+  printf 'volume=7\nlanguage=en\n' >"$game/config/settings.ini"
+  head -c $((12 * 1048576)) /dev/urandom >"$game/data/textures/terrain.pak"
+  head -c $((10 * 1048576)) /dev/urandom >"$game/data/music.pak"
+  head -c 40000 /dev/urandom >"$game/data/maps/Île de la Lune.map"
+  local i
+  for i in $(seq 1 300); do
+    mkdir -p "$game/data/sounds/set$((i % 6))"
+    head -c $((1000 + i * 37)) /dev/urandom >"$game/data/sounds/set$((i % 6))/effect $i.wav"
+  done
+}
+make_game
+printf 'critical bin/*.exe\nonce config/settings.ini\n' >"$demo/rules.txt"
+"$bin/tools/publish" "$demo/game" "$demo/content" --rules "$demo/rules.txt"
+
+# The demo settings built into the launcher name http://127.0.0.1:8642/; any free port serves too.
+"$bin/tools/patch-server" --root "$demo/content" --port 8642 >"$demo/server.out" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do
+  [[ -s $demo/server.out ]] && break
+  sleep 0.1
+done
+if ! kill -0 $server 2>/dev/null; then
+  "$bin/tools/patch-server" --root "$demo/content" --port 0 >"$demo/server.out" 2>&1 &
+  server=$!
+  sleep 0.5
+fi
+address=$(head -n 1 "$demo/server.out")
+echo "patch-server serves $demo/content at $address"
+
+# No window system yet: the terminal frontend runs the same engine with the same settings.
+launcher=("$bin/app/launcher-cli" --dir "$demo/player" --address "$address")
+echo "== first start: an empty game folder"
+"${launcher[@]}"
+echo "== second start"
+"${launcher[@]}"
+diff -r --exclude=data.dat "$demo/game" "$demo/player/" >/dev/null && echo "the player's folder matches the published game"
