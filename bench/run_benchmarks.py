@@ -7,6 +7,8 @@ same data and machine.
 
 verification: launcher-cli --full-check over a cached tree vs the MD5 limit of the machine (OpenSSL
               MD5 speed of one core x cores) and vs md5sum run in parallel on the same files;
+The server is nginx + php-fpm with download.php (as root: tests/servers/php-server.sh).
+
 download:     a fresh download over loopback vs curl | bzip2 -d | tee | md5sum per file on the same
               data, and vs plain bzip2 -d (the decompression limit); peak memory of the launcher;
 small files:  files per second and HTTP requests per file for many small files.
@@ -23,7 +25,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SERVERS = os.path.join(HERE, "..", "tests", "servers")
+PHP_SERVER = os.path.join(HERE, "..", "tests", "servers", "php-server.sh")
 MIB = 1048576
 CORES = os.cpu_count() or 1
 
@@ -73,17 +75,21 @@ def write_list(game, content, names, compress):
 
 
 class Server:
-    def __init__(self, root, log=None):
-        flags = ["--log", log] if log else []
-        self.process = subprocess.Popen([sys.executable, os.path.join(SERVERS, "fault_server.py"),
-                                         root, *flags], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE)
-        self.address = self.process.stdout.readline().decode().strip()
+    """nginx + php-fpm with download.php (tests/servers/php-server.sh) on a free port."""
+
+    def __init__(self, root):
+        self.state = tempfile.mkdtemp(prefix="bench-nginx-")
+        os.chmod(os.path.dirname(root), 0o755)  # the workers read the content as www-data
+        self.address = subprocess.run(["bash", PHP_SERVER, "start", root, self.state], check=True,
+                                      capture_output=True, text=True).stdout.strip()
+
+    def request_count(self):
+        with open(os.path.join(self.state, "access.log")) as log:
+            return len(log.read().splitlines())
 
     def stop(self):
-        self.process.stdin.close()
-        self.process.wait()
-        self.process.stdout.close()
+        subprocess.run(["bash", PHP_SERVER, "stop", self.state], check=True)
+        shutil.rmtree(self.state, ignore_errors=True)
 
 
 def peak_memory_kib(pid):
@@ -137,15 +143,21 @@ def bench_verification(cli, mib, work):
     print("  ratio to md5sum in parallel (%.2f s): %.2f" % (md5sum, md5sum / ours))
 
 
-def bench_download(cli, mib, work):
-    game = os.path.join(work, "dl-game")
-    content = os.path.join(work, "dl-content")
+def published(work, name, count, size, seed):
+    """Publishes a generated tree; returns its names, the content folder, its server and an empty
+    player's folder."""
+    game = os.path.join(work, name + "-game")
+    content = os.path.join(work, name + "-content")
+    player = os.path.join(work, name + "-player")
     os.makedirs(content)
-    names = write_tree(game, 8, mib * MIB // 8, 2)
-    write_list(game, content, names, compress=True)
-    server = Server(content)
-    player = os.path.join(work, "dl-player")
     os.makedirs(player)
+    names = write_tree(game, count, size, seed)
+    write_list(game, content, names, compress=True)
+    return names, content, Server(content), player
+
+
+def bench_download(cli, mib, work):
+    names, content, server, player = published(work, "dl", 8, mib * MIB // 8, 2)
     try:
         ours, peak_kib = launcher(cli, server.address, player)
         shell = " ; ".join(
@@ -164,21 +176,12 @@ def bench_download(cli, mib, work):
 
 
 def bench_small_files(cli, count, work):
-    game = os.path.join(work, "small-game")
-    content = os.path.join(work, "small-content")
-    os.makedirs(content)
-    names = write_tree(game, count, 3000, 3)
-    write_list(game, content, names, compress=True)
-    log = os.path.join(work, "small.log")
-    server = Server(content, log)
-    player = os.path.join(work, "small-player")
-    os.makedirs(player)
+    _, _, server, player = published(work, "small", count, 3000, 3)
     try:
         ours, _ = launcher(cli, server.address, player)
+        request_count = server.request_count()
     finally:
         server.stop()
-    with open(log) as requests:
-        request_count = len(requests.read().splitlines())
     print("small files (%d files of 3 KiB):" % count)
     print("  launcher-cli %.2f s = %.0f files/s" % (ours, count / ours))
     print("  HTTP requests: %d = %.4f per file" % (request_count, request_count / count))

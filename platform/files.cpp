@@ -1,6 +1,23 @@
 #include "platform/files.h"
 
+#include <utility>
+
 namespace platform {
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : handle_(std::exchange(other.handle_, kClosed)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kClosed);
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  Close();
+}
 
 std::optional<std::vector<std::byte>> ReadWholeFile(std::u16string_view path) {
   FileHandle file = OpenForReading(path, ShareMode::kRead);

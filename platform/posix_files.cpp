@@ -10,21 +10,6 @@
 
 namespace platform {
 
-FileHandle::FileHandle(FileHandle&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)) {}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kClosed);
-  }
-  return *this;
-}
-
-FileHandle::~FileHandle() {
-  Close();
-}
-
 void FileHandle::Close() {
   if (IsOpen()) ::close(static_cast<int>(std::exchange(handle_, kClosed)));
 }

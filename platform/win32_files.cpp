@@ -34,21 +34,6 @@ std::intptr_t Open(std::u16string_view path, DWORD access, ShareMode share, DWOR
 
 }  // namespace
 
-FileHandle::FileHandle(FileHandle&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)) {}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kClosed);
-  }
-  return *this;
-}
-
-FileHandle::~FileHandle() {
-  Close();
-}
-
 void FileHandle::Close() {
   if (IsOpen()) CloseHandle(AsHandle(std::exchange(handle_, kClosed)));
 }
