@@ -57,12 +57,15 @@ File ReadSelfEntry(const pugi::xml_node& node) {
   return self;
 }
 
+// The fields in the list's order, so that a hash error comes before a timestamp error.
 File ReadFileEntry(const pugi::xml_node& node) {
-  const pugi::xml_attribute timestamp = node.attribute("timestamp");
-  return File(std::string_view(node.name()) == "critical",
-              static_cast<bool>(node.attribute("once")), FromUtf8(node.attribute("path").value()),
-              node.attribute("hash").value(), node.attribute("size").as_llong(0),
-              timestamp ? ReadTimestamp(timestamp.value()) : 0.0);
+  File entry(std::string_view(node.name()) == "critical", static_cast<bool>(node.attribute("once")),
+             FromUtf8(node.attribute("path").value()), node.attribute("hash").value(),
+             node.attribute("size").as_llong(0), 0.0);
+  if (const pugi::xml_attribute timestamp = node.attribute("timestamp")) {
+    entry.timestamp = ReadTimestamp(timestamp.value());
+  }
+  return entry;
 }
 
 bool RefuseUnsafePath(const std::u16string& path) {

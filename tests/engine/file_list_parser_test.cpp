@@ -172,6 +172,8 @@ TEST(ParseFileList, FileEntryHashIsReadLeniently) {
   }
   const Outcome missing = Parse(List("<normal path=\"a\"/>"));
   EXPECT_EQ(missing.error, u"Invalid hash: ");
+  const Outcome both = Parse(List("<normal path=\"a\" timestamp=\"zz\" hash=\"bad\"/>"));
+  EXPECT_EQ(both.error, u"Invalid hash: bad") << "the hash is read before the timestamp";
 }
 
 TEST(ParseFileList, SelfEntryComesOnlyFromTheFirstChild) {
