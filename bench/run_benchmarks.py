@@ -2,8 +2,8 @@
 """Benchmarks of the update engine, each a ratio against a reference measured in the same run on the
 same data and machine.
 
-  run_benchmarks.py --cli build/release/app/launcher-cli [--verify-mib N] [--download-mib N]
-                    [--small-files N]
+  run_benchmarks.py --cli build/release/app/launcher-cli --publish build/release/tools/publish
+                    [--verify-mib N] [--download-mib N] [--small-files N]
 
 verification: launcher-cli --full-check over a cached tree vs the MD5 limit of the machine (OpenSSL
               MD5 speed of one core x cores) and vs md5sum run in parallel on the same files;
@@ -14,7 +14,6 @@ download:     a fresh download over loopback vs curl | bzip2 -d | tee | md5sum p
 small files:  files per second and HTTP requests per file for many small files.
 """
 import argparse
-import bz2
 import hashlib
 import os
 import re
@@ -54,23 +53,17 @@ def write_tree(root, count, size, seed):
     return names
 
 
-def write_list(game, content, names, compress):
+def write_list(game, names):
+    """files.xml for a tree that is only verified, never fetched: sizes are the files' own."""
     lines = ["<files>"]
     for name in names:
         path = os.path.join(game, *name.split("\\"))
         with open(path, "rb") as source:
             data = source.read()
         size = len(data)
-        if compress:
-            packed = bz2.compress(data, 9)
-            target = os.path.join(content, *name.split("\\")) + ".bz2"
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            with open(target, "wb") as out:
-                out.write(packed)
-            size = len(packed)
         lines.append('<normal path="%s" size="%d" hash="%s" timestamp="3FF0000000000000"/>'
                      % (name, size, hashlib.md5(data).hexdigest()))
-    with open(os.path.join(content, "files.xml"), "w") as target:
+    with open(os.path.join(game, "files.xml"), "w") as target:
         target.write("\n".join(lines + ["</files>"]) + "\n")
 
 
@@ -126,7 +119,7 @@ def md5_limit():
 def bench_verification(cli, mib, work):
     game = os.path.join(work, "verify")
     names = write_tree(game, 64, mib * MIB // 64, 1)
-    write_list(game, game, names, compress=False)
+    write_list(game, names)
     paths = [os.path.join(game, *n.split("\\")) for n in names]
     subprocess.run(["cat", *paths], stdout=subprocess.DEVNULL, check=True)  # a cached tree
     server = Server(game)
@@ -143,21 +136,20 @@ def bench_verification(cli, mib, work):
     print("  ratio to md5sum in parallel (%.2f s): %.2f" % (md5sum, md5sum / ours))
 
 
-def published(work, name, count, size, seed):
-    """Publishes a generated tree; returns its names, the content folder, its server and an empty
-    player's folder."""
+def published(publish, work, name, count, size, seed):
+    """Publishes a generated tree with the kit's own publish (all cores); returns its names, the
+    content folder, its server and an empty player's folder."""
     game = os.path.join(work, name + "-game")
     content = os.path.join(work, name + "-content")
     player = os.path.join(work, name + "-player")
-    os.makedirs(content)
     os.makedirs(player)
     names = write_tree(game, count, size, seed)
-    write_list(game, content, names, compress=True)
+    subprocess.run([publish, game, content], check=True, stdout=subprocess.DEVNULL)
     return names, content, Server(content), player
 
 
-def bench_download(cli, mib, work):
-    names, content, server, player = published(work, "dl", 8, mib * MIB // 8, 2)
+def bench_download(cli, publish, mib, work):
+    names, content, server, player = published(publish, work, "dl", 8, mib * MIB // 8, 2)
     try:
         ours, peak_kib = launcher(cli, server.address, player)
         shell = " ; ".join(
@@ -175,8 +167,8 @@ def bench_download(cli, mib, work):
     print("  peak memory of the launcher: %.1f MiB for %d MiB of files" % (peak_kib / 1024, mib))
 
 
-def bench_small_files(cli, count, work):
-    _, _, server, player = published(work, "small", count, 3000, 3)
+def bench_small_files(cli, publish, count, work):
+    _, _, server, player = published(publish, work, "small", count, 3000, 3)
     try:
         ours, _ = launcher(cli, server.address, player)
         request_count = server.request_count()
@@ -190,6 +182,7 @@ def bench_small_files(cli, count, work):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
+    parser.add_argument("--publish", required=True)
     parser.add_argument("--verify-mib", type=int, default=1024)
     parser.add_argument("--download-mib", type=int, default=256)
     parser.add_argument("--small-files", type=int, default=10000)
@@ -197,8 +190,9 @@ def main():
     work = tempfile.mkdtemp(prefix="launcher-bench-")
     try:
         bench_verification(os.path.abspath(options.cli), options.verify_mib, work)
-        bench_download(os.path.abspath(options.cli), options.download_mib, work)
-        bench_small_files(os.path.abspath(options.cli), options.small_files, work)
+        publish = os.path.abspath(options.publish)
+        bench_download(os.path.abspath(options.cli), publish, options.download_mib, work)
+        bench_small_files(os.path.abspath(options.cli), publish, options.small_files, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
