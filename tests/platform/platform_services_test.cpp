@@ -13,12 +13,15 @@
 #include "platform/perf_counter.h"
 #include "platform/process.h"
 #include "platform/program.h"
-#include "platform/recording_message_boxes.h"
 #include "platform/resources.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
+
+using testing_support::RecordedMessageBox;
+using testing_support::RecordingMessageBoxes;
 
 std::string AsText(std::span<const std::byte> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "engine/file_list_parser.h"
-#include "platform/recording_message_boxes.h"
 #include "platform/text.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_folder.h"
 #include "tools/publish/file_digest.h"
 
@@ -64,7 +64,7 @@ class PublishTest : public testing::Test {
 
   // The launcher's reading of files.xml, by path.
   std::map<std::u16string, engine::File> Listed(engine::File* self = nullptr) {
-    const platform::RecordingMessageBoxes boxes;
+    const testing_support::RecordingMessageBoxes boxes;
     engine::FileSet files;
     engine::File listSelf;
     EXPECT_TRUE(engine::ParseFileList(ReadFile(Out() / "files.xml"), files, listSelf));
@@ -246,7 +246,7 @@ TEST_F(PublishTest, APlayerNeverSeesAListAheadOfItsFiles) {
   std::atomic<bool> done = false;
   std::jthread player([&] {
     while (!done) {
-      const platform::RecordingMessageBoxes boxes;
+      const testing_support::RecordingMessageBoxes boxes;
       engine::FileSet files;
       engine::File self;
       ASSERT_TRUE(engine::ParseFileList(ReadFile(Out() / "files.xml"), files, self));
