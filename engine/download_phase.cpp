@@ -55,8 +55,7 @@ void CreateGameFolder(TDownloaderThread& run) {
 // One GET of one large file on a handle of its own. A transfer that succeeds without ending its
 // stream (an empty body, say) is a failure: the cursor would not move and the file stays wrong.
 bool FetchAlone(TDownloaderThread& run) {
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(),
-                                                                   &curl_easy_cleanup);
+  const CurlEasyHandle handle(curl_easy_init());
   if (!handle) return Fail(run, run.CursorEntry().path);
   const std::size_t before = run.cursor;
   run.urlText = PerFileUrl(run.settings.baseAddress, run.CursorEntry().path);
@@ -76,18 +75,18 @@ bool FailBatch(TDownloaderThread& run, std::u16string message) {
 
 StreamOutcome SendBatch(TDownloaderThread& run, std::size_t first, std::size_t last) {
   const std::string body = BatchBody(RequestList(*run.downloadList, first, last));
-  curl_easy_setopt(transferHandle, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(transferHandle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  return PerformStreamTransfer(transferHandle, run);
+  curl_easy_setopt(transferHandle.get(), CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(transferHandle.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  return PerformStreamTransfer(transferHandle.get(), run);
 }
 
 // Fetches everything from the cursor on in batches. A text answer where a stream should begin is
 // retried once per cursor position, from the cursor.
 bool FetchBatches(TDownloaderThread& run) {
   run.urlText = platform::ToSystemCodePage(run.settings.baseAddress) + "download.php";
-  curl_easy_reset(transferHandle);
-  SetTransferOptions(transferHandle, run, StreamWriteCallback);
-  curl_easy_setopt(transferHandle, CURLOPT_POST, 1L);
+  curl_easy_reset(transferHandle.get());
+  SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
+  curl_easy_setopt(transferHandle.get(), CURLOPT_POST, 1L);
   std::u16string retried_path;
   std::size_t index = run.cursor;
   while (index + 1 < run.downloadList->size()) {

@@ -56,15 +56,16 @@ std::size_t ListWriteCallback(char* data, std::size_t size, std::size_t count, v
 std::optional<std::string> FetchFileList(TDownloaderThread& run) {
   run.urlText = ListUrl(run.settings.baseAddress);
   run.listStream.clear();
-  SetTransferOptions(transferHandle, run, ListWriteCallback);
-  curl_easy_setopt(transferHandle, CURLOPT_HEADERFUNCTION, &HeaderCallback);
-  curl_easy_setopt(transferHandle, CURLOPT_HEADERDATA, &run);
+  CURL* const handle = transferHandle.get();
+  SetTransferOptions(handle, run, ListWriteCallback);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &run);
   run.settings.speedLabel->SetVisible(true);
   run.pending.SetSpeedText(u"");
   run.Post();
   run.sampleTime = platform::PerformanceCounter();
-  const CURLcode result = PerformTransfer(transferHandle);
-  curl_easy_reset(transferHandle);
+  const CURLcode result = PerformTransfer(handle);
+  curl_easy_reset(handle);
   if (result != CURLE_OK) return std::nullopt;
   return std::move(run.listStream);
 }

@@ -27,9 +27,9 @@ SelfReplacement Fail(TDownloaderThread& run, const std::u16string* message) {
 bool FetchSuccessor(TDownloaderThread& run, const File& entry) {
   DownloadList list = {entry, File()};
   run.urlText = LauncherUrl(run.settings.baseAddress, entry.path);
-  SetTransferOptions(transferHandle, run, StreamWriteCallback);
+  SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
   run.BeginTransfers(list, entry.size);
-  const bool fetched = PerformStreamTransfer(transferHandle, run).completed;
+  const bool fetched = PerformStreamTransfer(transferHandle.get(), run).completed;
   // A body that ends before its stream does leaves the cursor on the entry.
   const bool complete = fetched && run.cursor == 1;
   run.downloadList = nullptr;
@@ -68,8 +68,7 @@ SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry) {
   run.ShowStatus(TextId::kDownloading, entry.path);
   if (!FetchSuccessor(run, entry)) return Fail(run, &entry.path);
   if (run.digestFailed) return Fail(run, nullptr);
-  curl_easy_cleanup(transferHandle);
-  transferHandle = nullptr;
+  transferHandle.reset();
 
   const std::u16string script = WriteUpdateScript(run, entry);
   if (!script.empty()) platform::StartHiddenScript(script);

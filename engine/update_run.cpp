@@ -1,9 +1,9 @@
 // The update run's flow: list, parse, self-replacement, verification, large files first, download
 // phase, data.dat, and the end-of-run state of the interface.
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "engine/download_phase.h"
 #include "engine/downloader_thread.h"
@@ -64,7 +64,7 @@ Ending ApplyList(TDownloaderThread& run, const std::string& listText) {
 }
 
 Ending Update(TDownloaderThread& run) {
-  transferHandle = curl_easy_init();
+  transferHandle.reset(curl_easy_init());
   if (!transferHandle) {
     ShowCouldNotUpdate(run);
     return Ending::kEndOfRun;
@@ -85,7 +85,7 @@ Ending Update(TDownloaderThread& run) {
 }
 
 void EndRun(TDownloaderThread& run) {
-  curl_easy_cleanup(std::exchange(transferHandle, nullptr));
+  transferHandle.reset();
   run.ShowTransferLabels(false);
   run.pending.SetFileMax(1)
       .SetFilePosition(1)
@@ -112,7 +112,7 @@ void TDownloaderThread::Execute() {
     platform::ShowMessageBox(platform::Utf16FromUtf8(error.what()), u"Error",
                              platform::MessageIcon::kError);
   }
-  curl_easy_cleanup(std::exchange(transferHandle, nullptr));
+  transferHandle.reset();
 }
 
 }  // namespace engine

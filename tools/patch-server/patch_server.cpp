@@ -29,21 +29,14 @@ void Refuse(httplib::Response& response, const Refusal& refusal) {
   response.set_content(refusal.text, kTextType);
 }
 
-// An open file that closes itself once the response that streams it is done with it.
-struct SharedDescriptor {
-  int descriptor = -1;
-  ~SharedDescriptor() {
-    if (descriptor >= 0) close(descriptor);
-  }
-};
-
 void ServeFile(const ContentRoot& root, const httplib::Request& request,
                httplib::Response& response) {
   const std::string_view path = request.path;
-  auto file = std::make_shared<SharedDescriptor>();
-  if (path.starts_with('/')) file->descriptor = root.OpenFile(path.substr(1));
+  // Shared with the content provider: closed once the response that streams it is done with it.
+  auto file = std::make_shared<FileDescriptor>();
+  if (path.starts_with('/')) *file = root.OpenFile(path.substr(1));
   struct stat status {};
-  if (file->descriptor < 0 || fstat(file->descriptor, &status) != 0) {
+  if (!file->IsOpen() || fstat(file->Get(), &status) != 0) {
     Refuse(response, {404, "Not found\n"});
     return;
   }
@@ -52,8 +45,8 @@ void ServeFile(const ContentRoot& root, const httplib::Request& request,
       static_cast<std::size_t>(status.st_size), type,
       [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
         char piece[256 * 1024];
-        const ssize_t got = pread(file->descriptor, piece, std::min(length, sizeof piece),
-                                  static_cast<off_t>(offset));
+        const ssize_t got =
+            pread(file->Get(), piece, std::min(length, sizeof piece), static_cast<off_t>(offset));
         return got > 0 && sink.write(piece, static_cast<std::size_t>(got));
       });
 }
