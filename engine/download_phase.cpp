@@ -87,7 +87,7 @@ bool FetchBatches(TDownloaderThread& run) {
   curl_easy_reset(transferHandle.get());
   SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
   curl_easy_setopt(transferHandle.get(), CURLOPT_POST, 1L);
-  std::u16string retried_path;
+  std::u16string retriedPath;
   std::size_t index = run.cursor;
   while (index + 1 < run.downloadList->size()) {
     const std::size_t last = BatchEnd(*run.downloadList, index);
@@ -97,9 +97,9 @@ bool FetchBatches(TDownloaderThread& run) {
       // written into the wrong files.
       if (run.cursor != last + 1) return Fail(run, run.CursorEntry().path);
       index = last + 1;
-    } else if (outcome.textAnswer && retried_path != run.CursorEntry().path) {
+    } else if (outcome.textAnswer && retriedPath != run.CursorEntry().path) {
       index = run.cursor;
-      retried_path = run.CursorEntry().path;
+      retriedPath = run.CursorEntry().path;
     } else {
       return FailBatch(run, std::move(outcome.serverText));
     }

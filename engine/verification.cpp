@@ -72,10 +72,10 @@ std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
   run.ShowStatus(TextId::kChecking);
 
   std::mutex mutex;
-  std::int32_t next_index = 0;
+  std::int32_t nextIndex = 0;
   list.push_back(File());
   const CheckShared shared{list,
-                           next_index,
+                           nextIndex,
                            mutex,
                            *run.settings.totalBar,
                            *run.settings.uiThread,

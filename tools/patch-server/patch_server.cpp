@@ -84,9 +84,9 @@ void AnswerBatch(const ContentRoot& root, const httplib::Request& request,
     response.set_header("Connection", "close");
     return Refuse(response, BodyTooLarge());
   }
-  auto request_list = ReadBatchRequest(*body);
-  if (auto* refusal = std::get_if<Refusal>(&request_list)) return Refuse(response, *refusal);
-  auto stream = std::make_shared<BatchStream>(root, std::move(std::get<std::string>(request_list)));
+  auto requestList = ReadBatchRequest(*body);
+  if (auto* refusal = std::get_if<Refusal>(&requestList)) return Refuse(response, *refusal);
+  auto stream = std::make_shared<BatchStream>(root, std::move(std::get<std::string>(requestList)));
   response.set_chunked_content_provider(
       kBinaryType, [stream](std::size_t, httplib::DataSink& sink) {
         if (stream->WriteNext(
