@@ -133,15 +133,7 @@ PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique
         Refuse(response, BodyTooLarge());
         return response.status;
       });
-  if (!options.accessLog.empty()) {
-    state_->log.open(options.accessLog, std::ios::app);
-    server.set_logger(
-        [state = state_.get()](const httplib::Request& request, const httplib::Response& response) {
-          const std::lock_guard lock(state->logMutex);
-          state->log << request.method << ' ' << request.path << ' ' << response.status << ' '
-                     << response.body.size() << std::endl;
-        });
-  }
+  if (!options.accessLog.empty()) StartAccessLog(options.accessLog);
   server.Get(R"(/.*)", [&root](const httplib::Request& request, httplib::Response& response) {
     if (request.path == "/download.php") return Refuse(response, NotAFormPost(false));
     ServeFile(root, request, response);
@@ -162,6 +154,16 @@ PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique
 }
 
 PatchServer::~PatchServer() = default;
+
+void PatchServer::StartAccessLog(const std::filesystem::path& path) {
+  state_->log.open(path, std::ios::app);
+  state_->server.set_logger(
+      [state = state_.get()](const httplib::Request& request, const httplib::Response& response) {
+        const std::lock_guard lock(state->logMutex);
+        state->log << request.method << ' ' << request.path << ' ' << response.status << ' '
+                   << response.body.size() << std::endl;
+      });
+}
 
 std::string PatchServer::BaseAddress() const {
   return "http://" + HostText(state_->bind) + ":" + std::to_string(state_->port) + "/";
