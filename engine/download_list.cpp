@@ -41,11 +41,11 @@ bool IsQuickCheck(bool fullCheck, double storedTimestamp) {
 
 std::size_t BatchEnd(const DownloadList& list, std::size_t start) {
   assert(start + 1 < list.size() && "a batch starts at an entry, not at the end marker");
-  std::uint32_t batch_size = 0;
+  std::uint32_t batchSize = 0;
   std::size_t index = start;
   for (;; ++index) {
-    batch_size += static_cast<std::uint32_t>(list[index].size);
-    if (batch_size > kBatchLimit || index + 2 >= list.size()) return index;
+    batchSize += static_cast<std::uint32_t>(list[index].size);
+    if (batchSize > kBatchLimit || index + 2 >= list.size()) return index;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/batch_request.h"
 #include "engine/downloader_thread.h"
@@ -12,7 +13,6 @@
 #include "engine/urls.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "platform/perf_counter.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -24,17 +24,13 @@ constexpr std::u16string_view kUnableCaption = u"Unable to download...";
 // update files".
 bool Fail(TDownloaderThread& run, std::u16string_view message) {
   run.file.Close();
-  run.SetStatusCode(3);
   platform::ShowMessageBox(message, kUnableCaption, platform::MessageIcon::kError);
-  run.pending.SetStatusText(run.LanguageText(3));
-  run.Post();
+  run.ShowStatus(TextId::kCouldNotUpdate);
   return false;
 }
 
-bool Succeed(TDownloaderThread& run, int code) {
-  run.SetStatusCode(code);
-  run.pending.SetStatusText(run.LanguageText(code));
-  run.Post();
+bool Succeed(TDownloaderThread& run, TextId status) {
+  run.ShowStatus(status);
   return true;
 }
 
@@ -59,54 +55,53 @@ void CreateGameFolder(TDownloaderThread& run) {
 // One GET of one large file on a handle of its own. A transfer that succeeds without ending its
 // stream (an empty body, say) is a failure: the cursor would not move and the file stays wrong.
 bool FetchAlone(TDownloaderThread& run) {
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(),
-                                                                   &curl_easy_cleanup);
+  const CurlEasyHandle handle(curl_easy_init());
   if (!handle) return Fail(run, run.CursorEntry().path);
   const std::size_t before = run.cursor;
   run.urlText = PerFileUrl(run.settings.baseAddress, run.CursorEntry().path);
   SetTransferOptions(handle.get(), run, StreamWriteCallback);
-  const bool done = curl_easy_perform(handle.get()) == CURLE_OK && run.cursor != before;
+  const bool done = PerformStreamTransfer(handle.get(), run).completed && run.cursor != before;
   return done || Fail(run, run.CursorEntry().path);
 }
 
 // The failure of a batch: the server's last text answer, shortened to the requested name when it
 // reads "Missing NAME.bz2", and the hint about letter case.
-bool FailBatch(TDownloaderThread& run) {
-  std::u16string message = serverMessage;
+bool FailBatch(TDownloaderThread& run, std::u16string message) {
   if (message.starts_with(u"Missing")) {
     message = message.size() > 12 ? message.substr(8, message.size() - 12) : u"";
   }
-  return Fail(run, message + u"\n" + run.LanguageText(17));
+  return Fail(run, message + u"\n" + run.LanguageText(TextId::kCaseSensitive));
 }
 
-bool SendBatch(TDownloaderThread& run, std::size_t first, std::size_t last) {
+StreamOutcome SendBatch(TDownloaderThread& run, std::size_t first, std::size_t last) {
   const std::string body = BatchBody(RequestList(*run.downloadList, first, last));
-  curl_easy_setopt(transferHandle, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(transferHandle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  return curl_easy_perform(transferHandle) == CURLE_OK;
+  curl_easy_setopt(transferHandle.get(), CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(transferHandle.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  return PerformStreamTransfer(transferHandle.get(), run);
 }
 
 // Fetches everything from the cursor on in batches. A text answer where a stream should begin is
 // retried once per cursor position, from the cursor.
 bool FetchBatches(TDownloaderThread& run) {
   run.urlText = platform::ToSystemCodePage(run.settings.baseAddress) + "download.php";
-  curl_easy_reset(transferHandle);
-  SetTransferOptions(transferHandle, run, StreamWriteCallback);
-  curl_easy_setopt(transferHandle, CURLOPT_POST, 1L);
-  std::u16string retried_path;
+  curl_easy_reset(transferHandle.get());
+  SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
+  curl_easy_setopt(transferHandle.get(), CURLOPT_POST, 1L);
+  std::u16string retriedPath;
   std::size_t index = run.cursor;
   while (index + 1 < run.downloadList->size()) {
     const std::size_t last = BatchEnd(*run.downloadList, index);
-    if (SendBatch(run, index, last)) {
+    StreamOutcome outcome = SendBatch(run, index, last);
+    if (outcome.completed) {
       // A response that ends early leaves the cursor inside the batch: the next batch would be
       // written into the wrong files.
       if (run.cursor != last + 1) return Fail(run, run.CursorEntry().path);
       index = last + 1;
-    } else if (run.lastBzResult == BZ_DATA_ERROR_MAGIC && retried_path != run.CursorEntry().path) {
+    } else if (outcome.textAnswer && retriedPath != run.CursorEntry().path) {
       index = run.cursor;
-      retried_path = run.CursorEntry().path;
+      retriedPath = run.CursorEntry().path;
     } else {
-      return FailBatch(run);
+      return FailBatch(run, std::move(outcome.serverText));
     }
   }
   return true;
@@ -131,29 +126,24 @@ void CreateFolders(TDownloaderThread& run, const DownloadList& list) {
   }
 }
 
-bool DownloadFiles(TDownloaderThread& run, DownloadList& list) {
+bool DownloadFiles(TDownloaderThread& run, DownloadList& list, std::int64_t total) {
   CreateFolders(run, list);
-  if (list.empty()) return Succeed(run, 7);
+  if (list.empty()) return Succeed(run, TextId::kUpToDate);
   CreateGameFolder(run);
   if (run.settings.taskbar) run.settings.taskbar->SetProgressState(TaskbarState::kNormal);
-  run.downloadList = &list;
-  run.cursor = 0;
-  run.received = 0;
-  run.pending.SetTotalPosition(0).SetTotalMax(run.downloadTotal);
+  run.pending.SetTotalPosition(0).SetTotalMax(total);
   run.Post();
-  run.sampleTime = platform::PerformanceCounter();
+  run.BeginTransfers(list, total);
   while (run.CursorEntry().size > kLargeFileThreshold) {
     if (!FetchAlone(run)) return false;
   }
   if (!FetchBatches(run)) return false;
   // A file whose digest did not match was shown as it arrived; the update is not complete.
   if (run.digestFailed) {
-    run.SetStatusCode(3);
-    run.pending.SetStatusText(run.LanguageText(3));
-    run.Post();
+    run.ShowStatus(TextId::kCouldNotUpdate);
     return false;
   }
-  return Succeed(run, 6);
+  return Succeed(run, TextId::kDownloadComplete);
 }
 
 }  // namespace engine

@@ -4,14 +4,13 @@
 
 #include "engine/path_safety.h"
 #include "engine/transfer_globals.h"
+#include "engine/transfer_options.h"
 #include "platform/invariant.h"
 #include "platform/message_box.h"
 #include "platform/perf_counter.h"
 
 namespace engine {
 namespace {
-
-constexpr const char16_t* kUnit = u"Units\\DownloaderThread";
 
 bool EndsWithSlash(std::u16string_view address) {
   return !address.empty() && address.back() == u'/';
@@ -33,7 +32,7 @@ TDownloaderThread::TDownloaderThread(const DownloadSettings& downloadSettings,
                              u"Error", platform::MessageIcon::kError);
     settings.process->Exit(1);
   }
-  LAUNCHER_CHECK(kUnit, curl_global_init(CURL_GLOBAL_DEFAULT) == 0);
+  LAUNCHER_CHECK(kDownloaderUnit, curl_global_init(CURL_GLOBAL_DEFAULT) == 0);
   counterFrequency = platform::PerformanceFrequency();
   // bzip2 uses its own allocator.
   strm.bzalloc = nullptr;
@@ -73,8 +72,34 @@ void TDownloaderThread::ApplyButtons() {
   });
 }
 
-const std::u16string& TDownloaderThread::LanguageText(int index) const {
-  return settings.texts->at(static_cast<std::size_t>(index));
+const std::u16string& TDownloaderThread::LanguageText(TextId id) const {
+  return settings.texts->at(static_cast<std::size_t>(id));
+}
+
+void TDownloaderThread::ShowStatus(TextId id) {
+  settings.statusLabel->SetTag(StatusCode(id));
+  pending.SetStatusText(LanguageText(id));
+  Post();
+}
+
+void TDownloaderThread::ShowStatus(TextId id, std::u16string_view argument) {
+  settings.statusLabel->SetTag(StatusCodeWithArgument(id));
+  pending.SetStatusText(LanguageText(id) + std::u16string(argument));
+  Post();
+}
+
+void TDownloaderThread::BeginTransfers(DownloadList& list, std::int64_t total) {
+  downloadList = &list;
+  cursor = 0;
+  received = 0;
+  downloadTotal = total;
+  sampleTime = platform::PerformanceCounter();
+}
+
+void TDownloaderThread::AdvanceCursor() {
+  do {
+    ++cursor;
+  } while (CursorEntry().size == 0 && !CursorEntry().path.empty());
 }
 
 void TDownloaderThread::ShowTransferLabels(bool visible) {

@@ -12,6 +12,7 @@
 #include "engine/download_list.h"
 #include "engine/download_settings.h"
 #include "engine/pending_ui.h"
+#include "engine/text_ids.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -39,15 +40,25 @@ class TDownloaderThread {
   void Post();
   // Sets both buttons' Enabled to buttonsEnabled on the UI thread and waits for it.
   void ApplyButtons();
-  // Item `index` of the current language's texts.
-  const std::u16string& LanguageText(int index) const;
-  // The status code of the text shown next (negative: the text is followed by a path).
-  void SetStatusCode(std::int32_t code) { settings.statusLabel->SetTag(code); }
+  // Text `id` of the current language.
+  const std::u16string& LanguageText(TextId id) const;
+  // Shows text `id` as the status (followed by `argument`, a path, in the second form), records the
+  // status in the status label's Tag and posts with whatever else is pending.
+  void ShowStatus(TextId id);
+  void ShowStatus(TextId id, std::u16string_view argument);
   void ShowTransferLabels(bool visible);
   // A path of the list as the file system sees it: below the program folder.
   std::u16string LocalPath(std::u16string_view path) const {
     return settings.programFolder + std::u16string(path);
   }
+
+  // The transfer state of one download list, set here and moved only through these three.
+  // Before its first stream transfer: the cursor on the list's first entry, nothing received,
+  // `total` compressed bytes to fetch, and a fresh speed sample.
+  void BeginTransfers(DownloadList& list, std::int64_t total);
+  // At a stream's end: past the entry just written and the done entries after it, to the next
+  // entry with work or the end marker (StreamWriteCallback alone calls it).
+  void AdvanceCursor();
   // The entry at the cursor.
   File& CursorEntry() { return (*downloadList)[cursor]; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/text.h"
+#include "platform/text_rules.h"
 
 namespace engine {
 namespace {
@@ -10,18 +11,11 @@ namespace {
   throw platform::Exception(u"Invalid hash: " + platform::Utf16FromUtf8(hashText));
 }
 
-int DigitValue(char c) {
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 Md5Digest ReadDigitPairs(std::string_view hashText) {
   Md5Digest digest{};
   for (std::size_t i = 0; i < digest.size(); ++i) {
-    const int high = DigitValue(hashText[2 * i]);
-    const int low = DigitValue(hashText[2 * i + 1]);
+    const int high = platform::HexDigitValue(hashText[2 * i]);
+    const int low = platform::HexDigitValue(hashText[2 * i + 1]);
     if (high < 0 || low < 0) ThrowInvalidHash(hashText);
     digest[i] = static_cast<std::uint8_t>(high * 16 + low);
   }

@@ -10,6 +10,7 @@
 #include "platform/exception.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "platform/text_rules.h"
 
 namespace engine {
 namespace {
@@ -74,20 +75,13 @@ bool RefuseUnsafePath(const std::u16string& path) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 double ReadTimestamp(std::string_view text) {
   std::uint64_t bits = 0;
   int significant = 0;
   for (const char c : text) {
-    const int digit = HexDigit(c);
+    const int digit = platform::HexDigitValue(c);
     significant += (significant > 0 || digit > 0);
     if (digit < 0 || significant > 16) {
       throw platform::ConvertError(u"0x" + platform::Utf16FromUtf8(text));

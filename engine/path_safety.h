@@ -4,10 +4,12 @@
 
 namespace engine {
 
-// False for a path that could reach outside the game folder or a device when the (elevated)
-// launcher writes it: absolute or rooted paths, drive letters and any other ":", device names (CON,
-// NUL, COM1, ...) as a component, and components made of dots that climb up (".."). Both separators
-// count.
+// False for a path that could reach outside the game folder or a device, or that a Windows machine
+// would not hold as written, when the (elevated) launcher writes it: absolute or rooted paths,
+// components that climb up (".."), and components that break the Windows name rules
+// (windows_names.h: device names, forbidden and control characters, drive letters and streams
+// among them, a trailing dot or blank), and paths too long for the launcher's requests. Both
+// separators count.
 bool IsSafeRelativePath(std::u16string_view path);
 
 }  // namespace engine

@@ -9,20 +9,31 @@
 #include "engine/urls.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "platform/perf_counter.h"
 #include "platform/process.h"
+#include "platform/text_rules.h"
 
 namespace engine {
 namespace {
 
-int Fail(TDownloaderThread& run, const std::u16string* message) {
-  run.SetStatusCode(3);
+SelfReplacement Fail(TDownloaderThread& run, const std::u16string* message) {
   if (message) {
     platform::ShowMessageBox(*message, u"Unable to download...", platform::MessageIcon::kError);
   }
-  run.pending.SetStatusText(run.LanguageText(3));
-  run.Post();
-  return -1;
+  run.ShowStatus(TextId::kCouldNotUpdate);
+  return SelfReplacement::kFailed;
+}
+
+// Fetches the new launcher beside the running one; true when its stream ended.
+bool FetchSuccessor(TDownloaderThread& run, const File& entry) {
+  DownloadList list = {entry, File()};
+  run.urlText = LauncherUrl(run.settings.baseAddress, entry.path);
+  SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
+  run.BeginTransfers(list, entry.size);
+  const bool fetched = PerformStreamTransfer(transferHandle.get(), run).completed;
+  // A body that ends before its stream does leaves the cursor on the entry.
+  const bool complete = fetched && run.cursor == 1;
+  run.downloadList = nullptr;
+  return complete;
 }
 
 bool SameAsRunning(TDownloaderThread& run, const File& entry) {
@@ -32,56 +43,37 @@ bool SameAsRunning(TDownloaderThread& run, const File& entry) {
   return FileMd5(run.settings.executablePath, digest) && digest == entry.hash;
 }
 
-std::u16string FileName(std::u16string_view path) {
-  const std::size_t separator = path.find_last_of(u"\\/");
-  return std::u16string(separator == std::u16string_view::npos ? path : path.substr(separator + 1));
-}
-
 }  // namespace
 
 std::u16string WriteUpdateScript(TDownloaderThread& run, const File& entry) {
   const std::u16string& folder = run.settings.programFolder;
   const std::u16string path = folder + kUpdateScriptName;
-  const UpdateScriptInput input{platform::CurrentProcessId(), FileName(run.settings.executablePath),
-                                entry.path, platform::FileExists(folder + entry.path + u".new"),
-                                folder};
+  const UpdateScriptInput input{
+      platform::CurrentProcessId(), std::u16string(platform::FileName(run.settings.executablePath)),
+      entry.path, platform::FileExists(folder + entry.path + u".new"), folder};
   const std::string text = UpdateScriptText(input);
   return platform::WriteWholeFile(path, std::as_bytes(std::span(text))) ? path : u"";
 }
 
-int ReplaceSelf(TDownloaderThread& run, File entry) {
-  if (SameAsRunning(run, entry)) return 0;
+SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry) {
+  if (SameAsRunning(run, entry)) return SelfReplacement::kNotNeeded;
   // The names go into a script that runs elevated: nothing that its interpreter could read as more
   // than a name may reach it.
-  if (!IsScriptSafeName(entry.path) || !IsScriptSafeName(FileName(run.settings.executablePath))) {
+  if (!IsScriptSafeName(entry.path) ||
+      !IsScriptSafeName(platform::FileName(run.settings.executablePath))) {
     const std::u16string message =
         u"The launcher cannot be replaced safely: \"" + entry.path + u"\"";
     return Fail(run, &message);
   }
-  run.SetStatusCode(-4);
-  run.pending.SetStatusText(run.LanguageText(4) + entry.path);
-  run.Post();
-
-  DownloadList list = {entry, File()};
-  run.downloadList = &list;
-  run.cursor = 0;
-  run.downloadTotal = entry.size;
-  run.urlText = LauncherUrl(run.settings.baseAddress, entry.path);
-  SetTransferOptions(transferHandle, run, StreamWriteCallback);
-  run.sampleTime = platform::PerformanceCounter();
-  const bool fetched = curl_easy_perform(transferHandle) == CURLE_OK;
-  // A body that ends before its stream does leaves the cursor on the entry.
-  const bool complete = fetched && run.cursor == 1;
-  run.downloadList = nullptr;
-  if (!complete) return Fail(run, &entry.path);
+  run.ShowStatus(TextId::kDownloading, entry.path);
+  if (!FetchSuccessor(run, entry)) return Fail(run, &entry.path);
   if (run.digestFailed) return Fail(run, nullptr);
-  curl_easy_cleanup(transferHandle);
-  transferHandle = nullptr;
+  transferHandle.reset();
 
   const std::u16string script = WriteUpdateScript(run, entry);
   if (!script.empty()) platform::StartHiddenScript(script);
   run.settings.process->Terminate();
-  return 1;
+  return SelfReplacement::kTerminating;
 }
 
 }  // namespace engine

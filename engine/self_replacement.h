@@ -7,10 +7,14 @@ namespace engine {
 
 class TDownloaderThread;
 
-// 0: the running launcher has the listed digest, nothing done. 1: the successor is in place for the
-// script, the script runs and the application was asked to terminate; the run must end at once.
-// -1: the fetch failed or its digest did not match (shown; status 3).
-int ReplaceSelf(TDownloaderThread& run, File entry);
+enum class SelfReplacement {
+  kNotNeeded,    // the running launcher has the listed digest; nothing done
+  kTerminating,  // the successor is in place, the script runs and the application was asked to
+                 // terminate: the run must end at once
+  kFailed,       // the fetch failed or its digest did not match (shown; status kCouldNotUpdate)
+};
+
+SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry);
 
 // Writes the platform's update script (update.bat on Windows, update.sh elsewhere) into the program
 // folder; returns its path, empty when it could not be written.

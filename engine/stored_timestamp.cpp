@@ -10,8 +10,8 @@ namespace engine {
 
 std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_view gameExecutable) {
   const std::size_t separator = gameExecutable.find_last_of(u"\\/");
-  const std::size_t folder_length = separator == std::u16string_view::npos ? 0 : separator + 1;
-  return std::u16string(programFolder) + std::u16string(gameExecutable.substr(0, folder_length)) +
+  const std::size_t folderLength = separator == std::u16string_view::npos ? 0 : separator + 1;
+  return std::u16string(programFolder) + std::u16string(gameExecutable.substr(0, folderLength)) +
          u"data.dat";
 }
 

@@ -5,11 +5,13 @@
 #include "engine/downloader_thread.h"
 #include "engine/transfer_globals.h"
 #include "engine/transfer_options.h"
+#include "engine/transfer_perform.h"
 #include "engine/transfer_texts.h"
 #include "platform/invariant.h"
 #include "platform/message_box.h"
 #include "platform/perf_counter.h"
 #include "platform/text.h"
+#include "platform/text_rules.h"
 
 namespace engine {
 namespace {
@@ -26,30 +28,22 @@ void StartFile() {
   LAUNCHER_CHECK(kDownloaderUnit, BZ2_bzDecompressInit(&strm, 0, 0) == BZ_OK);
 }
 
-std::u16string FileName(std::u16string_view path) {
-  const std::size_t separator = path.find_last_of(u"\\/");
-  return std::u16string(separator == std::u16string_view::npos ? path : path.substr(separator + 1));
-}
-
 // The first chunk of a download phase opens the cursor entry's file. The running launcher's own
 // name is written beside it as ".new", for the update script to put in place.
 bool OpenFirstFile(TDownloaderThread& run) {
   const File& entry = run.CursorEntry();
   std::u16string name = entry.path;
-  if (name == FileName(run.settings.executablePath)) name += u".new";
+  if (name == platform::FileName(run.settings.executablePath)) name += u".new";
   run.file = platform::CreateAnew(run.LocalPath(name), platform::ShareMode::kReadWrite);
   if (!run.file.IsOpen()) {
-    platform::ShowMessageBox(run.LanguageText(16), ErrorCodeText(), platform::MessageIcon::kError);
+    platform::ShowMessageBox(run.LanguageText(TextId::kFileInUse), ErrorCodeText(),
+                             platform::MessageIcon::kError);
     return false;
   }
   StartFile();
-  run.SetStatusCode(-4);
   run.ShowTransferLabels(true);
-  run.pending.SetStatusText(run.LanguageText(4) + entry.path)
-      .SetFilePosition(0)
-      .SetFileMax(entry.size)
-      .SetSpeedText(u"");
-  run.Post();
+  run.pending.SetFilePosition(0).SetFileMax(entry.size).SetSpeedText(u"");
+  run.ShowStatus(TextId::kDownloading, entry.path);
   run.sampleBytes = 0;
   return true;
 }
@@ -67,9 +61,7 @@ bool WriteOut(TDownloaderThread& run, const Buffer& buffer, unsigned produced) {
 // After a stream's end: the next entry with work, its file opened at once so that the next bytes
 // find it. False when that file cannot be created.
 bool OpenNextFile(TDownloaderThread& run) {
-  do {
-    ++run.cursor;
-  } while (run.CursorEntry().size == 0 && !run.CursorEntry().path.empty());
+  run.AdvanceCursor();
   const File& entry = run.CursorEntry();
   if (entry.size == 0) return true;  // the end marker
   run.file = platform::CreateAnew(run.LocalPath(entry.path), platform::ShareMode::kRead);
@@ -78,7 +70,7 @@ bool OpenNextFile(TDownloaderThread& run) {
     return false;
   }
   StartFile();
-  run.pending.SetStatusText(run.LanguageText(4) + entry.path)
+  run.pending.SetStatusText(run.LanguageText(TextId::kDownloading) + entry.path)
       .SetFilePosition(0)
       .SetFileMax(entry.size);
   return true;
@@ -163,13 +155,23 @@ void ShowProgress(TDownloaderThread& run) {
 }  // namespace
 
 std::size_t StreamWriteCallback(char* data, std::size_t size, std::size_t count, void* context) {
-  auto& run = *static_cast<TDownloaderThread*>(context);
-  const std::size_t n = size * count;
-  if (run.received == 0 && !OpenFirstFile(run)) return 0;
-  if (!Feed(run, data, n)) return 0;
-  run.received += static_cast<std::int64_t>(n);
-  ShowProgress(run);
-  return n;
+  return GuardCallback([&]() -> std::size_t {
+    auto& run = *static_cast<TDownloaderThread*>(context);
+    const std::size_t n = size * count;
+    if (run.received == 0 && !OpenFirstFile(run)) return 0;
+    if (!Feed(run, data, n)) return 0;
+    run.received += static_cast<std::int64_t>(n);
+    ShowProgress(run);
+    return n;
+  });
+}
+
+StreamOutcome PerformStreamTransfer(CURL* handle, const TDownloaderThread& run) {
+  StreamOutcome outcome;
+  outcome.completed = PerformTransfer(handle) == CURLE_OK;
+  outcome.textAnswer = run.lastBzResult == BZ_DATA_ERROR_MAGIC;
+  outcome.serverText = serverMessage;
+  return outcome;
 }
 
 }  // namespace engine

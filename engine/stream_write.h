@@ -2,12 +2,27 @@
 // The libcurl write callback of every stream transfer (the launcher's file, single files, batches):
 // decompresses the .bz2 streams while they arrive, digests and writes the files, compares each
 // digest with its entry when its stream ends, and moves the run's cursor to the next entry.
+#include <curl/curl.h>
+
 #include <cstddef>
+#include <string>
 
 namespace engine {
+
+class TDownloaderThread;
+
+// What one stream transfer produced, beyond the files it wrote and the cursor it moved.
+struct StreamOutcome {
+  bool completed = false;     // libcurl reported success
+  bool textAnswer = false;    // the last chunk where a stream had to begin was not bzip2 data
+  std::u16string serverText;  // the last such chunk of the run, as text; empty until one came
+};
 
 // `run` is the TDownloaderThread. Returns `size * count` when the chunk was taken, 0 to end the
 // transfer (libcurl then reports a write error to the caller).
 std::size_t StreamWriteCallback(char* data, std::size_t size, std::size_t count, void* run);
+
+// Performs one transfer on `handle`, set up with SetTransferOptions and StreamWriteCallback.
+StreamOutcome PerformStreamTransfer(CURL* handle, const TDownloaderThread& run);
 
 }  // namespace engine

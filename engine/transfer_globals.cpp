@@ -2,7 +2,7 @@
 
 namespace engine {
 
-CURL* transferHandle = nullptr;
+CurlEasyHandle transferHandle;
 bz_stream strm{};
 MD5_CTX c{};
 std::u16string serverMessage;

@@ -4,15 +4,22 @@
 #include <bzlib.h>
 #include <curl/curl.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/md5.h"
 
 namespace engine {
 
+// Owns a libcurl easy handle: cleaned up however its owner's scope ends.
+struct CurlEasyCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlEasyHandle = std::unique_ptr<CURL, CurlEasyCleanup>;
+
 // The libcurl easy handle for the list, the launcher's file and the batches; created at the start
 // of an update run and cleaned up at its end.
-extern CURL* transferHandle;
+extern CurlEasyHandle transferHandle;
 // The bzip2 decompression stream of the file being written; initialised anew for every file.
 extern bz_stream strm;
 // The MD5 context of the decompressed bytes of the file being written.

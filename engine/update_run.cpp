@@ -1,6 +1,9 @@
 // The update run's flow: list, parse, self-replacement, verification, large files first, download
 // phase, data.dat, and the end-of-run state of the interface.
-#include <utility>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "engine/download_phase.h"
 #include "engine/downloader_thread.h"
@@ -20,11 +23,9 @@ namespace {
 enum class Ending { kEndOfRun, kTerminating };
 
 void ShowCouldNotUpdate(TDownloaderThread& run) {
-  run.SetStatusCode(3);
   // No entry is current yet: the box names none.
   platform::ShowMessageBox(u"", u"Unable to download...", platform::MessageIcon::kError);
-  run.pending.SetStatusText(run.LanguageText(3));
-  run.Post();
+  run.ShowStatus(TextId::kCouldNotUpdate);
 }
 
 // Raises data.dat to the newest timestamp of what was fetched; NaN never counts as newer.
@@ -40,21 +41,22 @@ void RaiseStoredTimestamp(TDownloaderThread& run, double newest) {
 }
 
 // Steps after the list arrived; returns how the run ends.
-Ending ApplyList(TDownloaderThread& run) {
+Ending ApplyList(TDownloaderThread& run, const std::string& listText) {
   FileSet files;
   File self;
-  if (!ParseFileList(run.listStream, files, self)) return Ending::kEndOfRun;
+  if (!ParseFileList(listText, files, self)) return Ending::kEndOfRun;
   if (!self.path.empty()) {
-    const int replaced = ReplaceSelf(run, self);
-    if (replaced == 1) return Ending::kTerminating;
-    if (replaced == -1) return Ending::kEndOfRun;
+    const SelfReplacement replaced = ReplaceSelf(run, self);
+    if (replaced == SelfReplacement::kTerminating) return Ending::kTerminating;
+    if (replaced == SelfReplacement::kFailed) return Ending::kEndOfRun;
   }
   DownloadList list(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   files.clear();
   const double stored = run.storedTimestampRef;
-  VerifyFiles(run, list, IsQuickCheck(run.settings.fullCheck, stored), stored);
+  const std::int64_t total =
+      VerifyFiles(run, list, IsQuickCheck(run.settings.fullCheck, stored), stored);
   MoveLargeFirst(list);
-  const bool fetched = DownloadFiles(run, list);
+  const bool fetched = DownloadFiles(run, list, total);
   if (!fetched) run.settings.process->Exit(0);
   // Nothing fetched: nothing newer was applied, data.dat stays as it is.
   if (!list.empty()) RaiseStoredTimestamp(run, NewestTimestamp(list));
@@ -62,7 +64,7 @@ Ending ApplyList(TDownloaderThread& run) {
 }
 
 Ending Update(TDownloaderThread& run) {
-  transferHandle = curl_easy_init();
+  transferHandle.reset(curl_easy_init());
   if (!transferHandle) {
     ShowCouldNotUpdate(run);
     return Ending::kEndOfRun;
@@ -70,21 +72,20 @@ Ending Update(TDownloaderThread& run) {
   run.ShowTransferLabels(true);
   run.buttonsEnabled = false;
   run.ApplyButtons();
-  run.SetStatusCode(8);
-  run.pending.SetStatusText(run.LanguageText(8));
-  run.Post();
-  if (!FetchFileList(run)) {
+  run.ShowStatus(TextId::kDownloadingList);
+  const std::optional<std::string> listText = FetchFileList(run);
+  if (!listText) {
     ShowCouldNotUpdate(run);
     return Ending::kEndOfRun;
   }
   run.ShowTransferLabels(false);
   run.pending.SetStatusText(u"").SetSpeedText(u"");
   run.Post();
-  return ApplyList(run);
+  return ApplyList(run, *listText);
 }
 
 void EndRun(TDownloaderThread& run) {
-  curl_easy_cleanup(std::exchange(transferHandle, nullptr));
+  transferHandle.reset();
   run.ShowTransferLabels(false);
   run.pending.SetFileMax(1)
       .SetFilePosition(1)
@@ -111,7 +112,7 @@ void TDownloaderThread::Execute() {
     platform::ShowMessageBox(platform::Utf16FromUtf8(error.what()), u"Error",
                              platform::MessageIcon::kError);
   }
-  curl_easy_cleanup(std::exchange(transferHandle, nullptr));
+  transferHandle.reset();
 }
 
 }  // namespace engine

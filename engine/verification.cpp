@@ -64,21 +64,18 @@ std::int64_t Prune(DownloadList& list) {
 
 }  // namespace
 
-void VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick, double storedTimestamp,
-                 unsigned workers) {
-  if (run.StopRequested()) return;
+std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
+                         double storedTimestamp, unsigned workers) {
+  if (run.StopRequested()) return 0;
   MoveCriticalFirst(list);
-  run.SetStatusCode(1);
-  run.pending.SetStatusText(run.LanguageText(1))
-      .SetTotalMax(static_cast<std::int64_t>(list.size()))
-      .SetTotalPosition(0);
-  run.Post();
+  run.pending.SetTotalMax(static_cast<std::int64_t>(list.size())).SetTotalPosition(0);
+  run.ShowStatus(TextId::kChecking);
 
   std::mutex mutex;
-  std::int32_t next_index = 0;
+  std::int32_t nextIndex = 0;
   list.push_back(File());
   const CheckShared shared{list,
-                           next_index,
+                           nextIndex,
                            mutex,
                            *run.settings.totalBar,
                            *run.settings.uiThread,
@@ -92,10 +89,11 @@ void VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick, double 
     // Waited for one by one, the last created first.
     while (!checkers.empty()) checkers.pop_back();
   }
-  run.downloadTotal = Prune(list);
+  const std::int64_t total = Prune(list);
   if (!list.empty()) list.push_back(File());
   run.pending.SetStatusText(u"");
   run.Post();
+  return total;
 }
 
 }  // namespace engine

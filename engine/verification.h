@@ -49,9 +49,9 @@ class TCheckerThread {
 
 // Moves critical entries first, checks the list with `workers` checkers (0: one per logical
 // processor) and prunes it to the entries to fetch, followed by the end marker when any remain;
-// sets the run's downloadTotal to the sum of their sizes. Returns at once when the run was asked to
-// stop.
-void VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick, double storedTimestamp,
-                 unsigned workers = 0);
+// returns the sum of their sizes, the download phase's total. Returns 0 at once, the list as it
+// was, when the run was asked to stop.
+std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
+                         double storedTimestamp, unsigned workers = 0);
 
 }  // namespace engine

@@ -12,6 +12,8 @@ packages=(
   libcpp-httplib-dev nginx php8.2-fpm php8.2-bz2
   # the default skin's picture generator (resources/skin/regenerate.sh)
   libcairo2-dev fonts-dejavu-core fonts-liberation
+  # the size and complexity gate on production functions (scripts/complexity_check.py)
+  pmccabe
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of the kit on a Debian 12 machine as root: installs what is missing, then the
-# native tests, the ASan+UBSan and TSan tests, a short fuzzing run, a format check, and the Windows
-# build's tests under Wine. Stops at the first failing stage.
+# native tests, the ASan+UBSan and TSan tests, a short fuzzing run, a format check, a size and
+# complexity check of production functions, and the Windows build's tests under Wine. Stops at the
+# first failing stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +40,9 @@ fuzz() {
   done
 }
 
+# Production functions stay short and simple: over 60 lines or complexity 15 fails.
+complexity_check() { scripts/complexity_check.py; }
+
 format_check() {
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 }
@@ -60,5 +64,6 @@ stage asan
 stage tsan
 stage fuzz
 stage format_check
+stage complexity_check
 stage windows
 echo "stages: $passed passed, 0 failed"

@@ -169,10 +169,10 @@ void PngImage::Draw(Surface& target, const Rect& destination) const {
   if (Empty() || destination.Empty()) return;
   const Rect visible = destination.Intersect(target.Bounds());
   for (std::int64_t y = visible.top; y < visible.bottom; ++y) {
-    const auto source_y = static_cast<int>((y - destination.top) * height_ / destination.Height());
+    const auto sourceY = static_cast<int>((y - destination.top) * height_ / destination.Height());
     for (std::int64_t x = visible.left; x < visible.right; ++x) {
-      const auto source_x = static_cast<int>((x - destination.left) * width_ / destination.Width());
-      const Rgba s = Pixel(source_x, source_y);
+      const auto sourceX = static_cast<int>((x - destination.left) * width_ / destination.Width());
+      const Rgba s = Pixel(sourceX, sourceY);
       const Rgb d = target.Pixel(static_cast<int>(x), static_cast<int>(y));
       target.SetPixel(static_cast<int>(x), static_cast<int>(y),
                       {Blend(s.red, d.red, s.alpha), Blend(s.green, d.green, s.alpha),

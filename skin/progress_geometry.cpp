@@ -45,8 +45,8 @@ Rect PeakRect(TProgressDirection direction, std::int32_t width, std::int32_t hei
   const std::int64_t h = height;
   const std::int64_t pw = peak.width;
   const std::int64_t ph = peak.height;
-  const std::int64_t px = peak.offset_x;
-  const std::int64_t py = peak.offset_y;
+  const std::int64_t px = peak.offsetX;
+  const std::int64_t py = peak.offsetY;
   switch (direction) {
     case TProgressDirection::pdLeftToRight:
     case TProgressDirection::pdRightToLeft: {

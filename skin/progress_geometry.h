@@ -27,8 +27,8 @@ Rect FilledRect(TProgressDirection direction, std::int32_t width, std::int32_t h
 struct PeakPlacement {
   std::int32_t width;  // of the peak picture
   std::int32_t height;
-  std::int32_t offset_x;  // PeakOffsetX, PeakOffsetY
-  std::int32_t offset_y;
+  std::int32_t offsetX;  // PeakOffsetX, PeakOffsetY
+  std::int32_t offsetY;
 };
 
 // The rectangle the peak is drawn into: centred on the moving edge and across the bar, then moved

@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include <cassert>
+#include "platform/invariant.h"
 
 namespace skin {
 
@@ -12,9 +12,9 @@ Sha1 Sha1Digest(std::span<const std::byte> bytes) {
   const int done =
       EVP_Digest(bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(digest.data()),
                  &length, EVP_sha1(), nullptr);
-  // Only an out-of-memory inside OpenSSL can fail a one-shot digest of a buffer.
-  assert(done == 1 && length == digest.size());
-  (void)done;
+  // Only an out-of-memory inside OpenSSL can fail a one-shot digest of a buffer; it starts the
+  // library's digest, so the check stays in release builds.
+  LAUNCHER_CHECK(u"Units\\Sha1", done == 1 && length == digest.size());
   return digest;
 }
 

@@ -3,6 +3,22 @@
 #include "platform/text.h"
 
 namespace cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: launcher-cli [--address URL] [--game-exe PATH] [--full-check] [--dir DIR]\n";
+
+constexpr platform::OptionHelp kOptions[] = {
+    {"--address URL", "the server's base address, in place of the embedded settings' one"},
+    {"--game-exe PATH", "the game's executable relative to the game folder, with backslashes"},
+    {"--full-check", "check every file by its digest, not only by its timestamp"},
+    {"--dir DIR", "the game folder the run works in (default: the executable's folder)"},
+};
+
+}  // namespace
+
+const platform::ProgramHelp kCliHelp{
+    "launcher-cli", "brings a game folder up to date in a terminal", kUsage, kOptions};
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::u16string>& arguments,
                                           std::ostream& err) {
@@ -19,7 +35,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::u16string>& arg
                                                                     : nullptr;
     if (target == nullptr || i + 1 >= arguments.size()) {
       err << "launcher-cli: unknown flag or missing value: " << platform::Utf8FromUtf16(flag)
-          << "\nusage: launcher-cli [--address URL] [--game-exe PATH] [--full-check] [--dir DIR]\n";
+          << "\n"
+          << kUsage;
       return std::nullopt;
     }
     *target = arguments[++i];

@@ -4,8 +4,12 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "platform/program_help.h"
 
 namespace cli {
+
+// What --help and --version say.
+extern const platform::ProgramHelp kCliHelp;
 
 struct CliOptions {
   std::optional<std::u16string> address;  // overrides the embedded settings

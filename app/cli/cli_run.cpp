@@ -5,9 +5,11 @@
 
 #include "app/cli/terminal_controls.h"
 #include "app/language_texts.h"
+#include "app/run_settings.h"
 #include "app/settings.h"
 #include "engine/downloader_thread.h"
 #include "engine/stored_timestamp.h"
+#include "engine/text_ids.h"
 #include "platform/console.h"
 #include "platform/console_message_boxes.h"
 #include "platform/exception.h"
@@ -80,22 +82,12 @@ int RunCli(const CliOptions& options) {
   ui::UiQueue uiThread;
   TerminalControls controls(display);
   CliProcess process(display);
-  engine::DownloadSettings download;
-  download.baseAddress = settings.address;
-  download.gameExePath = settings.gameExecutable;
-  download.fullCheck = options.fullCheck;
-  download.statusLabel = &controls.status;
-  download.downloadLabel = &controls.download;
-  download.speedLabel = &controls.speed;
-  download.fileBar = &controls.file;
-  download.totalBar = &controls.total;
-  download.startButton = &controls.start;
-  download.checkButton = &controls.check;
-  download.texts = &app::EnglishTexts();
-  download.uiThread = &uiThread;
-  download.process = &process;
-  download.programFolder = folder;
-  download.executablePath = platform::ProgramPath();
+  const app::RunControls runControls{controls.status, controls.download, controls.speed,
+                                     controls.file,   controls.total,    controls.start,
+                                     controls.check};
+  const app::RunServices services{uiThread, process, nullptr, app::EnglishTexts()};
+  const engine::DownloadSettings download =
+      app::RunSettings(runControls, services, settings, folder, options.fullCheck);
   const auto run = std::make_unique<engine::TDownloaderThread>(download, settings.storedTimestamp);
   run->Start();
   uiThread.RunUntil([&run] { return run->Finished(); });
@@ -104,7 +96,7 @@ int RunCli(const CliOptions& options) {
   if (process.Terminated()) return kExitReplaced;
   const std::int32_t status = controls.status.Tag();
   const bool ended = controls.start.Enabled();
-  return ended && (status == 6 || status == 7) ? kExitUpToDate : kExitFailed;
+  return ended && engine::IsFinishedStatus(status) ? kExitUpToDate : kExitFailed;
 }
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include "platform/command_line.h"
 
 int main(int argc, char** argv) {
+  if (platform::AnswerHelpOrVersion(argc, argv, cli::kCliHelp, std::cout)) return 0;
   const auto options = cli::ParseCliOptions(platform::CommandLineArguments(argc, argv), std::cerr);
   if (!options) return 2;
   return cli::RunCli(*options);

@@ -8,14 +8,14 @@
 #include "app/settings_record.h"
 #include "engine/stored_timestamp.h"
 #include "platform/exception.h"
-#include "platform/recording_message_boxes.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
 
 using platform::MessageIcon;
-using platform::RecordedMessageBox;
+using testing_support::RecordedMessageBox;
 
 // The record that tests/fixtures/settings.bin holds (written by pakwright, embedded as 64832).
 const SettingsRecord kFixture{u"spare", u"http://127.0.0.1:8642/", u"Zentora Test", u"1",
@@ -106,7 +106,7 @@ TEST(LoadSettings, ReadsTheEmbeddedResourceAndDataDatBesideTheGame) {
 }
 
 TEST(LoadSettings, AMissingResourceIsShownThenThrown) {
-  const platform::RecordingMessageBoxes recorder;
+  const testing_support::RecordingMessageBoxes recorder;
   EXPECT_EQ(Message([] { SettingsFromResource(12345, 0); }), "No resource!");
   EXPECT_EQ(recorder.Boxes(),
             (std::vector<RecordedMessageBox>{

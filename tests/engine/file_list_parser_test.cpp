@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "platform/recording_message_boxes.h"
+#include "tests/support/recording_message_boxes.h"
 
 namespace engine {
 namespace {
 
 using platform::MessageIcon;
-using platform::RecordedMessageBox;
+using testing_support::RecordedMessageBox;
 
 constexpr const char* kHashA = "0123456789abcdef0123456789abcdef";
 constexpr const char* kHashB = "00112233445566778899AABBCCDDEEFF";
@@ -32,7 +32,7 @@ struct Outcome {
 };
 
 Outcome Parse(std::string_view body, FileSet files = {}) {
-  const platform::RecordingMessageBoxes recorder;
+  const testing_support::RecordingMessageBoxes recorder;
   Outcome outcome;
   outcome.files = std::move(files);
   try {

@@ -45,5 +45,24 @@ TEST(IsSafeRelativePath, RefusesWhatReachesOutsideTheGameFolder) {
   }
 }
 
+// Names that a Windows machine would not hold as written: the launcher refuses them as publish
+// does.
+TEST(IsSafeRelativePath, RefusesWhatWindowsWouldNotHoldAsWritten) {
+  for (const std::u16string_view path :
+       {u"tab\there", u"bin\\bell\u0007.dat", u"new\nline\\x", u"trailing.", u"bin\\trailing \\x",
+        u"data\\name.\\x", u"COM\u00B9", u"lpt\u00B2.txt", u"bin\\Com\u00B3 .log", u"a<b", u"a>b",
+        u"a\"b", u"a|b", u"a?b", u"a*b"}) {
+    EXPECT_FALSE(IsSafeRelativePath(path)) << platform::Utf8FromUtf16(path);
+  }
+}
+
+TEST(IsSafeRelativePath, RefusesPathsTooLongForTheLaunchersRequests) {
+  EXPECT_TRUE(IsSafeRelativePath(std::u16string(4091, u'a')));
+  EXPECT_FALSE(IsSafeRelativePath(std::u16string(4092, u'a')));
+  // The limit counts UTF-8 bytes: 1,363 three-byte characters fit, 1,364 do not.
+  EXPECT_TRUE(IsSafeRelativePath(std::u16string(1363, u'\u20AC')));
+  EXPECT_FALSE(IsSafeRelativePath(std::u16string(1364, u'\u20AC')));
+}
+
 }  // namespace
 }  // namespace engine

@@ -51,7 +51,7 @@ TEST(TDownloaderThread, PostsRunOnTheUiThreadAndButtonsFollowTheFlag) {
   const testing_support::TempFolder folder;
   double stored = 0;
   TDownloaderThread run(window.Settings(app::EnglishTexts(), folder.Text()), stored);
-  run.pending.SetStatusText(run.LanguageText(8));
+  run.pending.SetStatusText(run.LanguageText(TextId::kDownloadingList));
   run.Post();
   run.buttonsEnabled = true;
   run.ApplyButtons();

@@ -11,8 +11,8 @@
 #include "engine/downloader_thread.h"
 #include "engine/transfer_globals.h"
 #include "platform/perf_counter.h"
-#include "platform/recording_message_boxes.h"
 #include "tests/support/md5_text.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_folder.h"
 
@@ -20,7 +20,7 @@ namespace engine {
 namespace {
 
 using platform::MessageIcon;
-using platform::RecordedMessageBox;
+using testing_support::RecordedMessageBox;
 
 std::string Packed(const std::string& content) {
   return Bz2Compress(content, 9, 0, 0);
@@ -61,7 +61,7 @@ class StreamWriteTest : public ::testing::Test {
 
   testing_support::TempFolder folder_;
   testing_support::RecordingWindow window_;
-  platform::RecordingMessageBoxes boxes_;
+  testing_support::RecordingMessageBoxes boxes_;
   double stored_ = 0;
   DownloadList list_;
   std::unique_ptr<TDownloaderThread> run_;
@@ -160,7 +160,7 @@ TEST_F(StreamWriteTest, AFirstFileThatCannotBeCreatedEndsTheTransfer) {
   Start({{"no\\such\\folder\\a", "x"}});
   EXPECT_EQ(Feed(Packed("x")), 0u);
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
-  EXPECT_EQ(boxes_.Boxes()[0].text, app::EnglishTexts()[16]);
+  EXPECT_EQ(boxes_.Boxes()[0].text, app::EnglishText(TextId::kFileInUse));
   EXPECT_EQ(boxes_.Boxes()[0].icon, MessageIcon::kError);
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/recording_message_boxes.h"
+#include "tests/support/recording_message_boxes.h"
 
 namespace engine {
 namespace {
 
 using platform::MessageIcon;
-using platform::RecordedMessageBox;
+using testing_support::RecordedMessageBox;
 
 TEST(FromUtf8, WarnsWhenTheResultReachesTheBufferLimit) {
   struct Case {
@@ -20,7 +20,7 @@ TEST(FromUtf8, WarnsWhenTheResultReachesTheBufferLimit) {
                         {8191, true, 8191}, {8192, true, 8191},  {20000, true, 8191}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
-    const platform::RecordingMessageBoxes recorder;
+    const testing_support::RecordingMessageBoxes recorder;
     const std::string source(c.units, 'a');
     EXPECT_EQ(FromUtf8(source), std::u16string(c.result, u'a'));
     const auto boxes = recorder.Boxes();
@@ -36,7 +36,7 @@ TEST(FromUtf8, WarnsWhenTheResultReachesTheBufferLimit) {
 }
 
 TEST(FromUtf8, CountsCodeUnitsNotBytes) {
-  const platform::RecordingMessageBoxes recorder;
+  const testing_support::RecordingMessageBoxes recorder;
   // 4,095 two-byte letters are 8,190 bytes but 4,095 code units: far below the limit.
   std::string accents;
   for (int i = 0; i < 4095; ++i) accents += "\xC3\xA9";
@@ -63,7 +63,7 @@ TEST(ToUtf8, WarnsAndCutsAtACharacterBoundary) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.size());
-    const platform::RecordingMessageBoxes recorder;
+    const testing_support::RecordingMessageBoxes recorder;
     const std::string result = ToUtf8(c.text);
     EXPECT_EQ(result.size(), c.bytes);
     EXPECT_EQ(recorder.Boxes().size(), c.warned ? 1u : 0u);

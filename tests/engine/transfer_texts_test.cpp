@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/urls.h"
-#include "platform/recording_message_boxes.h"
 #include "platform/text.h"
+#include "tests/support/recording_message_boxes.h"
 
 namespace engine {
 namespace {
@@ -59,7 +59,7 @@ TEST(Urls, EscapeAsTheServerExpects) {
 }
 
 TEST(Urls, AnOverlongPathIsCutWithAWarning) {
-  const platform::RecordingMessageBoxes boxes;
+  const testing_support::RecordingMessageBoxes boxes;
   const std::string url = PerFileUrl(u"http://x/", std::u16string(5000, u'a'));
   EXPECT_EQ(url, "http://x/" + std::string(4095, 'a') + ".bz2");
   ASSERT_EQ(boxes.Boxes().size(), 1u);

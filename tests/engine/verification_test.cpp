@@ -8,8 +8,8 @@
 #include "app/language_texts.h"
 #include "engine/downloader_thread.h"
 #include "engine/file_md5.h"
-#include "platform/recording_message_boxes.h"
 #include "tests/support/md5_text.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_folder.h"
 
@@ -35,8 +35,7 @@ class VerificationTest : public ::testing::Test {
   // The paths that verification keeps for fetching (without the end marker).
   std::vector<std::u16string> Verify(DownloadList list, bool quick, unsigned workers = 0) {
     TDownloaderThread run(window_.Settings(app::EnglishTexts(), folder_.Text()), stored_);
-    VerifyFiles(run, list, quick, kStored, workers);
-    total_ = run.downloadTotal;
+    total_ = VerifyFiles(run, list, quick, kStored, workers);
     kept_with_marker_ = list;
     std::vector<std::u16string> paths;
     for (const File& entry : list) {
@@ -140,7 +139,7 @@ TEST(FileMd5, DigestsAFileAndShowsOneThatCannotBeOpened) {
   ASSERT_TRUE(FileMd5(folder.Text() + u"f", digest));
   EXPECT_EQ(File(false, false, u"f", testing_support::Md5Hex(content), 1, 0).hash, digest);
 
-  const platform::RecordingMessageBoxes boxes;
+  const testing_support::RecordingMessageBoxes boxes;
   EXPECT_FALSE(FileMd5(folder.Text() + u"missing", digest));
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, folder.Text() + u"missing");

@@ -2,6 +2,7 @@
 // resources built into this test program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,12 +14,15 @@
 #include "platform/perf_counter.h"
 #include "platform/process.h"
 #include "platform/program.h"
-#include "platform/recording_message_boxes.h"
 #include "platform/resources.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
+
+using testing_support::RecordedMessageBox;
+using testing_support::RecordingMessageBoxes;
 
 std::string AsText(std::span<const std::byte> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -107,10 +111,22 @@ TEST(MessageBoxes, RecordsBoxesFromManyThreadsAndRestoresThePreviousPresenter) {
             (std::vector<RecordedMessageBox>{{u"after", u"Warning", MessageIcon::kWarning}}));
 }
 
+// The counter's ticks over its frequency measure the same interval as the standard steady clock:
+// the counter's interval encloses the steady clock's, so it is never shorter, and a frequency off
+// by a unit (milliseconds for microseconds, say) makes it 1,000 times shorter or longer. The upper
+// bound leaves seconds for a scheduler that stalls the test between the two readings.
 TEST(PerformanceCounter, RunsForwardAtItsFrequency) {
-  EXPECT_GT(PerformanceFrequency(), 0);
+  const double frequency = static_cast<double>(PerformanceFrequency());
+  ASSERT_GT(frequency, 0);
   const std::int64_t first = PerformanceCounter();
-  EXPECT_GE(PerformanceCounter(), first);
+  const auto steadyFirst = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto steadyLast = std::chrono::steady_clock::now();
+  const std::int64_t last = PerformanceCounter();
+  const double steady = std::chrono::duration<double>(steadyLast - steadyFirst).count();
+  const double counted = static_cast<double>(last - first) / frequency;
+  EXPECT_GE(counted, steady * 0.99);
+  EXPECT_LT(counted, steady + 5.0);
 }
 
 TEST(ExitProcessNowDeathTest, EndsTheProcessWithTheCodeAndFlushedOutput) {

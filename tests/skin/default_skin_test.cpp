@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "platform/files.h"
-#include "platform/recording_message_boxes.h"
 #include "skin/image_button.h"
 #include "skin/png_pack.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_folder.h"
 #include "tools/skinpack/skinpack.h"
 
@@ -66,7 +66,7 @@ TEST(DefaultSkin, TheEmbeddedPackHoldsEveryPictureOfBothLanguages) {
 
 TEST(DefaultSkin, StartButtonCutsItsStripsWithoutAMessage) {
   const TPngPack pack(std::uint16_t{1});
-  const platform::RecordingMessageBoxes boxes;
+  const testing_support::RecordingMessageBoxes boxes;
   TImgBtn start(u"StartBtn", nullptr);
   start.SetBounds(359, 547, 132, 40);
   start.SetFramesCount(60);

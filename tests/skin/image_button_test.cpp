@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/recording_message_boxes.h"
 #include "skin/frame_strip.h"
 #include "tests/skin/test_pictures.h"
+#include "tests/support/recording_message_boxes.h"
 
 namespace skin {
 namespace {
 
 using platform::MessageIcon;
-using platform::RecordedMessageBox;
-using platform::RecordingMessageBoxes;
-using testing::Filled;
-using testing::Pattern;
+using test_pictures::Filled;
+using test_pictures::Pattern;
+using testing_support::RecordedMessageBox;
+using testing_support::RecordingMessageBoxes;
 using S = TImgBtnState;
 
 // Stands in for the window system, which does not exist at this layer: counts repaints and keeps

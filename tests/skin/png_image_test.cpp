@@ -12,8 +12,8 @@
 namespace skin {
 namespace {
 
-using testing::Filled;
-using testing::Pattern;
+using test_pictures::Filled;
+using test_pictures::Pattern;
 
 // A PNG file written by libpng in another pixel format than the type keeps.
 std::vector<std::byte> EncodeAs(png_uint_32 format, const std::vector<std::uint8_t>& pixels,

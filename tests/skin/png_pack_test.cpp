@@ -11,7 +11,7 @@
 namespace skin {
 namespace {
 
-using testing::Filled;
+using test_pictures::Filled;
 
 // A picture that tells which one it is by the red of its only pixel.
 std::vector<std::byte> Numbered(std::uint8_t number) {

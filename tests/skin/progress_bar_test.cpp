@@ -11,7 +11,7 @@
 namespace skin {
 namespace {
 
-using testing::Filled;
+using test_pictures::Filled;
 using D = TProgressDirection;
 
 constexpr Rgb kBackground = {10, 20, 30};

@@ -5,7 +5,7 @@
 
 #include "skin/png_image.h"
 
-namespace skin::testing {
+namespace skin::test_pictures {
 
 // Every pixel of one colour.
 inline PngImage Filled(int width, int height, Rgba colour, bool alpha = true) {
@@ -29,4 +29,4 @@ inline PngImage Pattern(int width, int height, std::uint8_t seed, bool alpha = t
   return image;
 }
 
-}  // namespace skin::testing
+}  // namespace skin::test_pictures

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/batch_request.h"
+#include "engine/download_list.h"
 #include "tests/support/http_client.h"
 
 namespace patch_server {
@@ -13,8 +15,14 @@ std::string Form(std::string_view list) {
   return "files=" + EscapedBzip2(list);
 }
 
+// The launcher's own request body, read back by the server: the names of the requested entries.
 TEST(BatchRequest, ReadsTheNamesTheLauncherSends) {
-  const auto list = ReadBatchRequest(Form("a\\b.dat.bz2*c.txt.bz2"));
+  engine::DownloadList entries;
+  for (const char16_t* path : {u"skipped.txt", u"a\\b.dat", u"c.txt", u"after.txt"}) {
+    entries.push_back(engine::File(false, false, path, std::string(32, '0'), 1, 0));
+  }
+  entries.push_back(engine::File());
+  const auto list = ReadBatchRequest(engine::BatchBody(engine::RequestList(entries, 1, 2)));
   ASSERT_TRUE(std::holds_alternative<std::string>(list));
   std::vector<std::string_view> names;
   const std::string& text = std::get<std::string>(list);

@@ -32,6 +32,8 @@ constexpr PathCase kPaths[] = {
     {"data\\nul.txt", false},
     {"Com1.log", false},
     {"lpt9", false},
+    {"COM\xC2\xB9", false},
+    {"lpt\xC2\xB3.txt", false},
     {"aux .txt", false},
     {"CONOUT$", false},
     {"a<b", false},

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "engine/file_list_parser.h"
-#include "platform/recording_message_boxes.h"
 #include "platform/text.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_folder.h"
 #include "tools/publish/file_digest.h"
 
@@ -64,7 +64,7 @@ class PublishTest : public testing::Test {
 
   // The launcher's reading of files.xml, by path.
   std::map<std::u16string, engine::File> Listed(engine::File* self = nullptr) {
-    const platform::RecordingMessageBoxes boxes;
+    const testing_support::RecordingMessageBoxes boxes;
     engine::FileSet files;
     engine::File listSelf;
     EXPECT_TRUE(engine::ParseFileList(ReadFile(Out() / "files.xml"), files, listSelf));
@@ -234,35 +234,54 @@ TEST_F(PublishTest, PruneRemovesOnlyWhatTheListNoLongerNames) {
   EXPECT_TRUE(fs::exists(Out() / "game.exe.bz2"));
 }
 
+// One fetch of files.xml as a player makes it: every .bz2 it names is in place, and the files new
+// in this publish are complete. Tells whether the list already names them.
+void PollAsAPlayer(const fs::path& out, bool& namesNewFiles) {
+  const testing_support::RecordingMessageBoxes boxes;
+  engine::FileSet files;
+  engine::File self;
+  ASSERT_TRUE(engine::ParseFileList(ReadFile(out / "files.xml"), files, self));
+  namesNewFiles = false;
+  for (const engine::File& file : files) {
+    const fs::path bz2 = out / (platform::Utf8FromUtf16(file.path) + ".bz2");
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(bz2, missing);
+    ASSERT_FALSE(missing) << bz2;
+    if (file.path.starts_with(u"g")) {
+      namesNewFiles = true;
+      ASSERT_EQ(static_cast<std::int64_t>(size), file.size);
+    }
+  }
+}
+
 // While publish runs, every files.xml that a player could fetch names only .bz2 files that are in
 // place, and the files new in this publish are complete when the list first names them. (A changed
 // file keeps its address, so a player holding the old list may fetch its new .bz2: the launcher's
-// digest check catches that, and the next start fetches the new list.)
+// digest check catches that, and the next start fetches the new list.) The player polls before the
+// publish starts, all through it, and once after it has ended.
 TEST_F(PublishTest, APlayerNeverSeesAListAheadOfItsFiles) {
   for (int i = 0; i < 200; ++i) WriteFile(Game() / ("f" + std::to_string(i)), std::to_string(i));
   ASSERT_EQ(Publish().status, 0);
   for (int i = 0; i < 200; ++i) WriteFile(Game() / ("f" + std::to_string(i)), "v2");
   for (int i = 0; i < 200; ++i) WriteFile(Game() / ("g" + std::to_string(i)), "new");
-  std::atomic<bool> done = false;
+  std::atomic<int> polls = 0;
+  std::atomic<bool> published = false;
+  bool firstNamedNewFiles = true;
+  bool lastNamedNewFiles = false;
   std::jthread player([&] {
-    while (!done) {
-      const platform::RecordingMessageBoxes boxes;
-      engine::FileSet files;
-      engine::File self;
-      ASSERT_TRUE(engine::ParseFileList(ReadFile(Out() / "files.xml"), files, self));
-      for (const engine::File& file : files) {
-        const fs::path bz2 = Out() / (platform::Utf8FromUtf16(file.path) + ".bz2");
-        std::error_code missing;
-        const std::uintmax_t size = fs::file_size(bz2, missing);
-        ASSERT_FALSE(missing) << bz2;
-        if (file.path.starts_with(u"g")) {
-          ASSERT_EQ(static_cast<std::int64_t>(size), file.size);
-        }
-      }
+    for (bool last = false; !last;) {
+      last = published;
+      PollAsAPlayer(Out(), lastNamedNewFiles);
+      if (polls++ == 0) firstNamedNewFiles = lastNamedNewFiles;
     }
   });
+  while (polls == 0) std::this_thread::yield();
   EXPECT_EQ(Publish().status, 0);
-  done = true;
+  published = true;
+  player.join();
+  EXPECT_FALSE(firstNamedNewFiles) << "the first poll came before the publish";
+  EXPECT_TRUE(lastNamedNewFiles) << "the last poll came after it";
+  EXPECT_GE(polls, 2);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace tools {
 namespace {
 
-using skin::testing::Filled;
+using skin::test_pictures::Filled;
 
 struct SkinpackRun {
   int status;

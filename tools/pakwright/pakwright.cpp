@@ -11,7 +11,18 @@
 namespace tools {
 namespace {
 
-constexpr const char* kUsage =
+constexpr platform::OptionHelp kOptions[] = {
+    {"write OUT", "write a settings resource to the file OUT"},
+    {"show FILE", "print the fields of a settings resource"},
+    {"--address URL", "the server's base address; must end with \"/\""},
+    {"--game-exe PATH", "the game's executable relative to the launcher, with backslashes"},
+    {"--shortcut-name NAME", "the desktop shortcut's name (default: none)"},
+    {"--no-shortcut TEXT", "\"0\" (default) writes the shortcut, any other text does not"},
+    {"--spare-text TEXT", "kept in the record for compatibility; unused"},
+    {"--spare-switch TEXT", "kept in the record for compatibility; unused (default \"0\")"},
+};
+
+constexpr std::string_view kUsage =
     "usage: pakwright write OUT --address URL --game-exe PATH [--shortcut-name NAME]\n"
     "                          [--no-shortcut TEXT] [--spare-text TEXT] [--spare-switch TEXT]\n"
     "       pakwright show FILE\n";
@@ -90,6 +101,9 @@ int Show(const std::u16string& path, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+const platform::ProgramHelp kPakwrightHelp{
+    "pakwright", "writes and shows the launcher's scrambled settings resource", kUsage, kOptions};
 
 int RunPakwright(const std::vector<std::u16string>& arguments, std::ostream& out,
                  std::ostream& err) {

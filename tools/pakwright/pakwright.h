@@ -11,8 +11,12 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "platform/program_help.h"
 
 namespace tools {
+
+// What --help and --version say.
+extern const platform::ProgramHelp kPakwrightHelp;
 
 // Runs one command; returns the exit status (0 done, 2 for a usage or file error, told on `err`).
 int RunPakwright(const std::vector<std::u16string>& arguments, std::ostream& out,

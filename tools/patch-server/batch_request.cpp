@@ -5,15 +5,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/text_rules.h"
+
 namespace patch_server {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The value of the last field called `name` (PHP keeps the last), or nothing.
 std::optional<std::string> FormField(std::string_view body, std::string_view name) {
@@ -87,10 +82,12 @@ std::string FormDecode(std::string_view text) {
   std::string decoded;
   decoded.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool escape = text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-                        HexValue(text[i + 2]) >= 0;
+    const bool escape = text[i] == '%' && i + 2 < text.size() &&
+                        platform::HexDigitValue(text[i + 1]) >= 0 &&
+                        platform::HexDigitValue(text[i + 2]) >= 0;
     if (escape) {
-      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      decoded += static_cast<char>(platform::HexDigitValue(text[i + 1]) * 16 +
+                                   platform::HexDigitValue(text[i + 2]));
       i += 2;
     } else {
       decoded += text[i] == '+' ? ' ' : text[i];
@@ -100,9 +97,7 @@ std::string FormDecode(std::string_view text) {
 }
 
 std::string RelativePath(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
+  return platform::ForwardSlashes(name);
 }
 
 Refusal BodyTooLarge() {

@@ -16,10 +16,6 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 BatchStream::BatchStream(const ContentRoot& root, std::string list)
     : root_(root), list_(std::move(list)), piece_(kPieceBytes) {}
 
-BatchStream::~BatchStream() {
-  if (file_ >= 0) close(file_);
-}
-
 // Opens the next requested file, or queues the "Missing" text when it is not there; false when
 // the list is done.
 bool BatchStream::OpenNext() {
@@ -30,7 +26,7 @@ bool BatchStream::OpenNext() {
   std::size_t after = next_;
   const std::string_view name = NextName(list_, after);
   file_ = root_.OpenFile(RelativePath(name));
-  if (file_ < 0) {
+  if (!file_.IsOpen()) {
     pending_ = "Missing " + std::string(name);
     after = list_.size() + 1;
   }
@@ -48,15 +44,14 @@ std::size_t BatchStream::Fill() {
       filled += count;
       continue;
     }
-    if (file_ < 0 && !OpenNext()) break;
-    if (file_ < 0) continue;
-    const ssize_t got = read(file_, piece_.data() + filled, piece_.size() - filled);
+    if (!file_.IsOpen() && !OpenNext()) break;
+    if (!file_.IsOpen()) continue;
+    const ssize_t got = read(file_.Get(), piece_.data() + filled, piece_.size() - filled);
     if (got > 0) {
       filled += static_cast<std::size_t>(got);
       continue;
     }
-    close(file_);
-    file_ = -1;
+    file_.Close();
     failed_ = got < 0;  // the answer ends short; the launcher notices the missing streams
   }
   return filled;

@@ -15,7 +15,6 @@ class BatchStream {
  public:
   // `list`: a request list checked by ReadBatchRequest.
   BatchStream(const ContentRoot& root, std::string list);
-  ~BatchStream();
   BatchStream(const BatchStream&) = delete;
   BatchStream& operator=(const BatchStream&) = delete;
 
@@ -36,7 +35,7 @@ class BatchStream {
   // Small files are gathered into one piece: one write per piece, not one per file.
   std::vector<char> piece_;
   std::string pending_;  // text still to go out before anything else (the "Missing" answer)
-  int file_ = -1;
+  FileDescriptor file_;
   bool complete_ = false;
   bool failed_ = false;
 };

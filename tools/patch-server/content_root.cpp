@@ -34,18 +34,15 @@ ContentRoot::ContentRoot(const std::filesystem::path& folder) {
   if (root_.back() != '/') root_ += '/';
 }
 
-int ContentRoot::OpenFile(std::string_view relative) const {
-  if (ClimbsOrIsAbsolute(relative)) return -1;
+FileDescriptor ContentRoot::OpenFile(std::string_view relative) const {
+  if (ClimbsOrIsAbsolute(relative)) return {};
   char real[PATH_MAX];
-  if (!realpath((root_ + std::string(relative)).c_str(), real)) return -1;
+  if (!realpath((root_ + std::string(relative)).c_str(), real)) return {};
   // A symbolic link may point anywhere; only what resolves below the root is served.
-  if (std::string_view(real).substr(0, root_.size()) != root_) return -1;
-  const int file = open(real, O_RDONLY | O_CLOEXEC);
+  if (std::string_view(real).substr(0, root_.size()) != root_) return {};
+  FileDescriptor file(open(real, O_RDONLY | O_CLOEXEC));
   struct stat status {};
-  if (file >= 0 && (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))) {
-    close(file);
-    return -1;
-  }
+  if (file.IsOpen() && (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))) return {};
   return file;
 }
 

@@ -29,21 +29,14 @@ void Refuse(httplib::Response& response, const Refusal& refusal) {
   response.set_content(refusal.text, kTextType);
 }
 
-// An open file that closes itself once the response that streams it is done with it.
-struct SharedDescriptor {
-  int descriptor = -1;
-  ~SharedDescriptor() {
-    if (descriptor >= 0) close(descriptor);
-  }
-};
-
 void ServeFile(const ContentRoot& root, const httplib::Request& request,
                httplib::Response& response) {
   const std::string_view path = request.path;
-  auto file = std::make_shared<SharedDescriptor>();
-  if (path.starts_with('/')) file->descriptor = root.OpenFile(path.substr(1));
+  // Shared with the content provider: closed once the response that streams it is done with it.
+  auto file = std::make_shared<FileDescriptor>();
+  if (path.starts_with('/')) *file = root.OpenFile(path.substr(1));
   struct stat status {};
-  if (file->descriptor < 0 || fstat(file->descriptor, &status) != 0) {
+  if (!file->IsOpen() || fstat(file->Get(), &status) != 0) {
     Refuse(response, {404, "Not found\n"});
     return;
   }
@@ -52,8 +45,8 @@ void ServeFile(const ContentRoot& root, const httplib::Request& request,
       static_cast<std::size_t>(status.st_size), type,
       [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
         char piece[256 * 1024];
-        const ssize_t got = pread(file->descriptor, piece, std::min(length, sizeof piece),
-                                  static_cast<off_t>(offset));
+        const ssize_t got =
+            pread(file->Get(), piece, std::min(length, sizeof piece), static_cast<off_t>(offset));
         return got > 0 && sink.write(piece, static_cast<std::size_t>(got));
       });
 }
@@ -91,9 +84,9 @@ void AnswerBatch(const ContentRoot& root, const httplib::Request& request,
     response.set_header("Connection", "close");
     return Refuse(response, BodyTooLarge());
   }
-  auto request_list = ReadBatchRequest(*body);
-  if (auto* refusal = std::get_if<Refusal>(&request_list)) return Refuse(response, *refusal);
-  auto stream = std::make_shared<BatchStream>(root, std::move(std::get<std::string>(request_list)));
+  auto requestList = ReadBatchRequest(*body);
+  if (auto* refusal = std::get_if<Refusal>(&requestList)) return Refuse(response, *refusal);
+  auto stream = std::make_shared<BatchStream>(root, std::move(std::get<std::string>(requestList)));
   response.set_chunked_content_provider(
       kBinaryType, [stream](std::size_t, httplib::DataSink& sink) {
         if (stream->WriteNext(
@@ -140,15 +133,7 @@ PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique
         Refuse(response, BodyTooLarge());
         return response.status;
       });
-  if (!options.accessLog.empty()) {
-    state_->log.open(options.accessLog, std::ios::app);
-    server.set_logger(
-        [state = state_.get()](const httplib::Request& request, const httplib::Response& response) {
-          const std::lock_guard lock(state->logMutex);
-          state->log << request.method << ' ' << request.path << ' ' << response.status << ' '
-                     << response.body.size() << std::endl;
-        });
-  }
+  if (!options.accessLog.empty()) StartAccessLog(options.accessLog);
   server.Get(R"(/.*)", [&root](const httplib::Request& request, httplib::Response& response) {
     if (request.path == "/download.php") return Refuse(response, NotAFormPost(false));
     ServeFile(root, request, response);
@@ -169,6 +154,16 @@ PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique
 }
 
 PatchServer::~PatchServer() = default;
+
+void PatchServer::StartAccessLog(const std::filesystem::path& path) {
+  state_->log.open(path, std::ios::app);
+  state_->server.set_logger(
+      [state = state_.get()](const httplib::Request& request, const httplib::Response& response) {
+        const std::lock_guard lock(state->logMutex);
+        state->log << request.method << ' ' << request.path << ' ' << response.status << ' '
+                   << response.body.size() << std::endl;
+      });
+}
 
 std::string PatchServer::BaseAddress() const {
   return "http://" + HostText(state_->bind) + ":" + std::to_string(state_->port) + "/";

@@ -33,6 +33,8 @@ class PatchServer {
 
  private:
   struct State;
+  // Appends one line per request to the file at `path`: method, path, status, body size.
+  void StartAccessLog(const std::filesystem::path& path);
   std::unique_ptr<State> state_;
 };
 

@@ -12,8 +12,15 @@
 namespace patch_server {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage =
     "usage: patch-server --root DIR [--port N] [--bind ADDR] [--log FILE]\n";
+
+constexpr platform::OptionHelp kOptions[] = {
+    {"--root DIR", "the content folder to serve (publish's OUT_DIR)"},
+    {"--port N", "the port to listen on, 0 to 65535 (default 0: any free port)"},
+    {"--bind ADDR", "the address to listen on (default 127.0.0.1)"},
+    {"--log FILE", "append one line per request: method, path, status, body size"},
+};
 
 int PortNumber(const std::string& text) {
   std::size_t used = 0;
@@ -74,6 +81,10 @@ int Serve(const ServerOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+const platform::ProgramHelp kPatchServerHelp{
+    "patch-server", "serves published content and download.php batches over HTTP", kUsage,
+    kOptions};
 
 int RunPatchServer(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {

@@ -8,8 +8,12 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "platform/program_help.h"
 
 namespace patch_server {
+
+// What --help and --version say.
+extern const platform::ProgramHelp kPatchServerHelp;
 
 // Runs the server; returns the exit status (0 after a signal, 1 when it cannot serve, 2 usage).
 int RunPatchServer(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -15,9 +15,11 @@ constexpr int kBlockSize100k = 9;
 // The compressor's state, ended on every path out.
 class Compressor {
  public:
+  // Only a lack of memory stops bzip2 from starting; it must not pass unseen in a release build.
   Compressor() {
-    [[maybe_unused]] const int started = BZ2_bzCompressInit(&stream_, kBlockSize100k, 0, 0);
-    assert(started == BZ_OK);
+    if (BZ2_bzCompressInit(&stream_, kBlockSize100k, 0, 0) != BZ_OK) {
+      throw std::runtime_error("bzip2 cannot start a compression (out of memory)");
+    }
   }
   ~Compressor() { BZ2_bzCompressEnd(&stream_); }
   Compressor(const Compressor&) = delete;

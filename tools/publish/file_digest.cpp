@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include <cassert>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -31,9 +30,10 @@ std::string Md5OfFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-  [[maybe_unused]] const int started =
-      context ? EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) : 0;
-  assert(started == 1);
+  // Only a lack of memory stops OpenSSL from starting; it must not pass unseen in a release build.
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) {
+    throw std::runtime_error("OpenSSL cannot start an MD5 digest");
+  }
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));

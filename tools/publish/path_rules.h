@@ -9,10 +9,9 @@ namespace publish {
 
 // Why `listPath` (UTF-8, backslash separators, relative to the game folder) must not be published,
 // or nothing when it is fine. Refused: absolute or rooted paths, empty or "." or ".." components,
-// device names (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, with any extension), the
-// characters Windows forbids in names (< > : " | ? * /) and control characters, a component that
-// ends in a dot or a blank, text that is not UTF-8, and paths too long for the launcher's
-// conversions.
+// every name the Windows name rules refuse (engine/windows_names.h: device names, forbidden and
+// control characters, a trailing dot or blank), text that is not UTF-8, and paths too long for the
+// launcher's conversions.
 std::optional<std::string> UnsafePathReason(std::string_view listPath);
 
 }  // namespace publish

@@ -11,8 +11,17 @@
 namespace publish {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage =
     "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--threads N]\n";
+
+constexpr platform::OptionHelp kOptions[] = {
+    {"GAME_DIR", "the game folder to publish"},
+    {"OUT_DIR", "the content folder to write: files.xml and one .bz2 per file"},
+    {"--rules FILE", "lines \"critical PATTERN\" and \"once PATTERN\" that mark files"},
+    {"--self FILE", "publish the launcher's executable as the list's self entry"},
+    {"--prune", "remove .bz2 files that the new list no longer names"},
+    {"--threads N", "compress on N threads, 1 to 1024 (default: one per core)"},
+};
 
 unsigned ThreadCount(const std::string& text) {
   std::size_t used = 0;
@@ -50,6 +59,9 @@ std::optional<PublishOptions> ReadOptions(const std::vector<std::string>& argume
 }
 
 }  // namespace
+
+const platform::ProgramHelp kPublishHelp{
+    "publish", "turns a game folder into the launcher's server content", kUsage, kOptions};
 
 int RunPublish(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                bool terminal) {

@@ -9,8 +9,12 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "platform/program_help.h"
 
 namespace publish {
+
+// What --help and --version say.
+extern const platform::ProgramHelp kPublishHelp;
 
 // Runs one publish; returns the exit status (0 done, 1 failed, 2 usage), told on `out` and `err`.
 // `terminal` makes progress one updating line.

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/text_rules.h"
+
 namespace publish {
 namespace {
 
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Slashed(std::string_view text) {
-  std::string slashed(text);
-  std::replace(slashed.begin(), slashed.end(), '\\', '/');
-  return slashed;
 }
 
 // A "?" stands for one character: a UTF-8 lead byte and its continuation bytes.
@@ -58,22 +54,16 @@ bool MatchFrom(std::string_view pattern, std::string_view path) {
 }
 
 bool AnyMatches(const std::vector<std::string>& patterns, std::string_view listPath) {
-  const std::string path = Slashed(listPath);
+  const std::string path = platform::ForwardSlashes(listPath);
   return std::any_of(patterns.begin(), patterns.end(),
                      [&](const std::string& pattern) { return GlobMatches(pattern, path); });
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 void AddRule(PublishRules& rules, std::string_view line, int number) {
   const std::size_t blank = line.find_first_of(" \t");
   const std::string_view kind = line.substr(0, blank);
   const std::string_view pattern =
-      blank == std::string_view::npos ? std::string_view() : Trimmed(line.substr(blank));
+      blank == std::string_view::npos ? std::string_view() : platform::Trim(line.substr(blank));
   if ((kind != "critical" && kind != "once") || pattern.empty()) {
     throw std::runtime_error("line " + std::to_string(number) +
                              ": expected \"critical PATTERN\" or \"once PATTERN\", found \"" +
@@ -85,7 +75,7 @@ void AddRule(PublishRules& rules, std::string_view line, int number) {
 }  // namespace
 
 bool GlobMatches(std::string_view pattern, std::string_view path) {
-  const std::string slashed = Slashed(pattern);
+  const std::string slashed = platform::ForwardSlashes(pattern);
   if (slashed.find('/') == std::string::npos) {
     path = path.substr(path.rfind('/') + 1);  // npos + 1 is 0: the whole path
   }
@@ -105,7 +95,7 @@ PublishRules ReadPublishRules(std::string_view text) {
   int number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const std::string_view line = Trimmed(text.substr(0, end));
+    const std::string_view line = platform::Trim(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
     if (!line.empty() && line.front() != '#') AddRule(rules, line, number);

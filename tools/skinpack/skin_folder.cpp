@@ -7,16 +7,11 @@
 #include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/text_rules.h"
 #include "skin/png_image.h"
 
 namespace tools {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 // The whole text as a 32-bit integer, or nothing.
 std::optional<std::int32_t> ParseId(std::string_view text) {
@@ -58,14 +53,15 @@ std::map<std::int32_t, std::int32_t> ParseAliases(std::string_view text) {
   int number = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    const std::string_view line = platform::Trim(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
     if (line.empty() || line.front() == '#') continue;
     const auto equals = line.find('=');
-    const auto alias = ParseId(Trim(line.substr(0, equals)));
-    const auto target =
-        equals == std::string_view::npos ? std::nullopt : ParseId(Trim(line.substr(equals + 1)));
+    const auto alias = ParseId(platform::Trim(line.substr(0, equals)));
+    const auto target = equals == std::string_view::npos
+                            ? std::nullopt
+                            : ParseId(platform::Trim(line.substr(equals + 1)));
     if (!alias || !target) {
       throw SkinpackError("aliases.txt line " + std::to_string(number) +
                           ": expected ID=OTHER_ID, found \"" + std::string(line) + "\"");

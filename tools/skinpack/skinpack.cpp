@@ -14,10 +14,16 @@
 namespace tools {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage =
     "usage: skinpack build DIR OUT\n"
     "       skinpack list PACK\n"
     "       skinpack extract PACK DIR\n";
+
+constexpr platform::OptionHelp kOptions[] = {
+    {"build DIR OUT", "pack every <id>.png of DIR, and the aliases of DIR/aliases.txt, into OUT"},
+    {"list PACK", "verify a pack; one line \"id offset reserved\" per record"},
+    {"extract PACK DIR", "write the pictures back as <id>.png, and aliases.txt"},
+};
 
 // A pack that fails its check: exit status 1 rather than 2.
 class DamagedPack : public SkinpackError {
@@ -127,6 +133,9 @@ int Dispatch(const std::vector<std::u16string>& arguments, std::ostream& out, st
 }
 
 }  // namespace
+
+const platform::ProgramHelp kSkinpackHelp{
+    "skinpack", "builds, lists and extracts the launcher's image pack", kUsage, kOptions};
 
 int RunSkinpack(const std::vector<std::u16string>& arguments, std::ostream& out,
                 std::ostream& err) {

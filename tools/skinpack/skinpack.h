@@ -9,8 +9,12 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "platform/program_help.h"
 
 namespace tools {
+
+// What --help and --version say.
+extern const platform::ProgramHelp kSkinpackHelp;
 
 // Runs one command; returns the exit status: 0 done, 1 a pack that fails its check, 2 a usage,
 // folder or file error. Reasons go to `err`.

@@ -7,7 +7,11 @@
 
 #include "platform/message_box.h"
 
-namespace platform {
+namespace testing_support {
+
+using platform::MessageBoxPresenter;
+using platform::MessageIcon;
+using platform::SetMessageBoxPresenter;
 
 struct RecordedMessageBox {
   std::u16string text;
@@ -40,4 +44,4 @@ class RecordingMessageBoxes : public MessageBoxPresenter {
   std::vector<RecordedMessageBox> boxes_;
 };
 
-}  // namespace platform
+}  // namespace testing_support

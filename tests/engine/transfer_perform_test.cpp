@@ -1,0 +1,60 @@
+#include "engine/transfer_perform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/file_helpers.h"
+#include "tests/support/running_patch_server.h"
+#include "tests/support/temp_folder.h"
+
+namespace engine {
+namespace {
+
+using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+// A write callback as the update run's are written: its body may throw.
+std::size_t ThrowingWrite(char*, std::size_t size, std::size_t count, void* calls) {
+  return GuardCallback([&]() -> std::size_t {
+    if (++*static_cast<int*>(calls) == 1) throw std::runtime_error("out of room");
+    return size * count;
+  });
+}
+
+// A real GET of a file from patch-server on 127.0.0.1.
+class TransferPerform : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::WriteFile(folder_.Path() / "files.xml", std::string(100000, 'x'));
+    curl_easy_setopt(handle_.get(), CURLOPT_URL, (server_.BaseAddress() + "files.xml").c_str());
+    curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, &ThrowingWrite);
+    curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &calls_);
+  }
+
+  testing_support::TempFolder folder_;
+  testing_support::RunningPatchServer server_{folder_.Path()};
+  Handle handle_{curl_easy_init(), &curl_easy_cleanup};
+  int calls_ = 0;
+};
+
+TEST_F(TransferPerform, AnExceptionInACallbackEndsTheTransferAndReachesTheCaller) {
+  try {
+    PerformTransfer(handle_.get());
+    FAIL() << "the callback's exception was lost";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "out of room");
+  }
+  // libcurl stopped at the failed chunk: the callback was not called again.
+  EXPECT_EQ(calls_, 1);
+}
+
+TEST_F(TransferPerform, TheNextTransferStartsWithoutTheOldFailure) {
+  EXPECT_THROW(PerformTransfer(handle_.get()), std::runtime_error);
+  EXPECT_EQ(PerformTransfer(handle_.get()), CURLE_OK);
+  EXPECT_GT(calls_, 1);
+}
+
+}  // namespace
+}  // namespace engine
