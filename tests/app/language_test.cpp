@@ -11,14 +11,8 @@
 namespace app {
 namespace {
 
+using testing::PackImage;
 using testing::WindowFixture;
-
-skin::PngImage PackImage(std::int32_t id) {
-  skin::TPngPack pack(std::uint16_t{1});
-  skin::PngImage image;
-  pack.GetImage(id, image);
-  return image;
-}
 
 constexpr std::u16string_view kFontLabels[] = {u"lblStatus", u"downloadStatus", u"speedStatus",
                                                u"totalProgress", u"fileProgress"};

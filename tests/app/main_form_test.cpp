@@ -8,14 +8,8 @@
 namespace app {
 namespace {
 
+using testing::PackImage;
 using testing::WindowFixture;
-
-skin::PngImage PackImage(std::int32_t id) {
-  skin::TPngPack pack(std::uint16_t{1});
-  skin::PngImage image;
-  pack.GetImage(id, image);
-  return image;
-}
 
 ui::Point Centre(const ui::Control& control) {
   const skin::Rect b = control.Bounds();

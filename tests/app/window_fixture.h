@@ -37,6 +37,14 @@ inline std::map<std::uint32_t, std::u16string> TwoBlocks() {
   return table;
 }
 
+// Picture `id` of the embedded image pack.
+inline skin::PngImage PackImage(std::int32_t id) {
+  skin::TPngPack pack(std::uint16_t{1});
+  skin::PngImage image;
+  pack.GetImage(id, image);
+  return image;
+}
+
 inline ui::FormLayout ShippedLayout() {
   const auto bytes = platform::FindResourceData(platform::ResourceType::kRcData, u"MAIN_FORM");
   return ui::ParseFormLayout(*bytes);
