@@ -21,6 +21,8 @@ TEST(RunWindows, ShowsBothLayersOnceBuiltRunsTheLoopAndTearsDownAWorkingRun) {
   EXPECT_TRUE(window.uiThread.Abandoned());
   EXPECT_EQ(window.layers.MainForm, nullptr);
   EXPECT_EQ(window.layers.MainFormFG, nullptr);
+  EXPECT_TRUE(window.system.windows[0].destroyed);
+  EXPECT_TRUE(window.system.windows[1].destroyed);
 }
 
 TEST(RunWindows, AMissingFontEndsTheProcessBeforeAnyWindowIsShown) {
