@@ -3,6 +3,7 @@
 #include "engine/downloader_thread.h"
 #include "engine/file_md5.h"
 #include "engine/stream_write.h"
+#include "engine/transfer_failure.h"
 #include "engine/transfer_globals.h"
 #include "engine/transfer_options.h"
 #include "engine/update_script.h"
@@ -16,6 +17,9 @@ namespace engine {
 namespace {
 
 SelfReplacement Fail(TDownloaderThread& run, const std::u16string* message) {
+  // A partial or failed successor is never left for a later run to start.
+  run.DiscardPartialFile();
+  if (run.StopRequested()) return SelfReplacement::kFailed;
   if (message) {
     platform::ShowMessageBox(*message, u"Unable to download...", platform::MessageIcon::kError);
   }
@@ -23,13 +27,15 @@ SelfReplacement Fail(TDownloaderThread& run, const std::u16string* message) {
   return SelfReplacement::kFailed;
 }
 
-// Fetches the new launcher beside the running one; true when its stream ended.
-bool FetchSuccessor(TDownloaderThread& run, const File& entry) {
+// Fetches the new launcher beside the running one; true when its stream ended, else why not.
+bool FetchSuccessor(TDownloaderThread& run, const File& entry, std::u16string& failure) {
   DownloadList list = {entry, File()};
   run.urlText = LauncherUrl(run.settings.baseAddress, entry.path);
   SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
   run.BeginTransfers(list, entry.size);
-  const bool fetched = PerformStreamTransfer(transferHandle.get(), run).completed;
+  const StreamOutcome outcome = PerformStreamTransfer(transferHandle.get(), run);
+  const bool fetched = outcome.completed;
+  failure = outcome.failure;
   // A body that ends before its stream does leaves the cursor on the entry.
   const bool complete = fetched && run.cursor == 1;
   run.downloadList = nullptr;
@@ -66,7 +72,11 @@ SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry) {
     return Fail(run, &message);
   }
   run.ShowStatus(TextId::kDownloading, entry.path);
-  if (!FetchSuccessor(run, entry)) return Fail(run, &entry.path);
+  std::u16string failure;
+  if (!FetchSuccessor(run, entry, failure)) {
+    const std::u16string message = WithReason(entry.path, failure);
+    return Fail(run, &message);
+  }
   if (run.digestFailed) return Fail(run, nullptr);
   transferHandle.reset();
 

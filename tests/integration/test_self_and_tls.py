@@ -82,6 +82,10 @@ class Https(LauncherTest):
         untrusted = self.launcher(server.address)
         self.assertEqual(untrusted.code, 2, untrusted)
         self.assertEqual(untrusted.statuses[-1], "Could not update files")
+        # libcurl's reason, not an empty box.
+        self.assertEqual(len(untrusted.messages), 1, untrusted)
+        self.assertRegex(untrusted.messages[0],
+                         r"^message: \[Unable to download\.\.\.\] Secure connection failed: \S")
         self.assertFalse(os.path.exists(os.path.join(self.player, "a.txt")))
 
         shutil.copy(os.path.join(tls, "ca.pem"), os.path.join(self.player, "cacert.pem"))
