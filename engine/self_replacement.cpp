@@ -2,6 +2,7 @@
 
 #include "engine/downloader_thread.h"
 #include "engine/file_md5.h"
+#include "engine/path_safety.h"
 #include "engine/stream_write.h"
 #include "engine/transfer_failure.h"
 #include "engine/transfer_globals.h"
@@ -71,6 +72,10 @@ SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry) {
         u"The launcher cannot be replaced safely: \"" + entry.path + u"\"";
     return Fail(run, &message);
   }
+  const std::u16string& folder = run.settings.programFolder;
+  RefuseLinkOnPath(folder, entry.path);
+  RefuseLinkOnPath(folder, entry.path + u".new");
+  RefuseLinkOnPath(folder, kUpdateScriptName);
   run.ShowStatus(TextId::kDownloading, entry.path);
   std::u16string failure;
   if (!FetchSuccessor(run, entry, failure)) {

@@ -9,6 +9,7 @@
 #include "engine/downloader_thread.h"
 #include "engine/file_list_parser.h"
 #include "engine/list_transfer.h"
+#include "engine/path_safety.h"
 #include "engine/self_replacement.h"
 #include "engine/stored_timestamp.h"
 #include "engine/transfer_globals.h"
@@ -53,6 +54,12 @@ void RaiseStoredTimestamp(TDownloaderThread& run, double before, double newest) 
   if (raised != run.storedTimestampRef) StoreTimestamp(run, raised);
 }
 
+// Everything the download phase may write: the entries' files and folders, and data.dat.
+void RefuseLinks(const TDownloaderThread& run, const DownloadList& list) {
+  for (const File& entry : list) RefuseLinkOnPath(run.settings.programFolder, entry.path);
+  RefuseLinkOnPath(run.settings.programFolder, DataDatPath(u"", run.settings.gameExePath));
+}
+
 // Verification and the download phase; returns how the run ends.
 Ending Repair(TDownloaderThread& run, DownloadList& list) {
   const double stored = run.storedTimestampRef;
@@ -61,7 +68,10 @@ Ending Repair(TDownloaderThread& run, DownloadList& list) {
   // A stopped run fetches and writes nothing more.
   if (run.StopRequested()) return Ending::kEndOfRun;
   MoveLargeFirst(list);
-  if (!list.empty()) DistrustFolder(run);
+  if (!list.empty()) {
+    RefuseLinks(run, list);
+    DistrustFolder(run);
+  }
   const bool fetched = DownloadFiles(run, list, total);
   if (run.StopRequested()) return Ending::kEndOfRun;
   if (!fetched) run.settings.process->Exit(0);

@@ -2,12 +2,13 @@
 in the middle of a repair: every run ends, says why, and never leaves a bad copy trusted."""
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
 import unittest
 
-from harness import LauncherTest, cli_command, native_path
+from harness import LauncherTest, cli_command, native_path, on_windows_build
 
 MIB = 1048576
 UP_TO_DATE = "All files are up to date, You may start the game"
@@ -133,6 +134,38 @@ class UnfinishedRepairs(LauncherTest):
         process.wait()
         self.assertLess(os.path.getsize(target), 10 * MIB, "killed in the middle of the file")
         self.assertNextRunRepairs(good)
+
+
+
+class LinksInTheGameFolder(LauncherTest):
+    """Another user of a shared game folder plants links; the launcher never writes through them."""
+
+    def test_a_link_on_any_path_the_run_writes_is_refused_by_name(self):
+        self.write(self.game, "data\\x.dat", "x")
+        self.write(self.game, "a.txt", "a")
+        self.publish()
+        outside = os.path.join(self.world, "outside")
+        victim = self.write(outside, "victim.txt", "system file")
+        folder = native_path(self.player) + ("\\" if on_windows_build() else "/")
+        cases = [
+            # (the link in the player's folder, where it points)
+            ("data", outside),
+            ("a.txt", victim),
+            ("bin\\data.dat", victim),
+        ]
+        server = self.serve()
+        for link, target in cases:
+            with self.subTest(link=link):
+                shutil.rmtree(self.player)
+                os.makedirs(os.path.join(self.player, "bin"))
+                os.symlink(target, os.path.join(self.player, *link.split("\\")))
+                run = self.launcher(server.address)
+                self.assertEqual(run.code, 2, run)
+                self.assertEqual(run.messages, [
+                    'message: [Error] Refused to write through a link in the game folder: "%s%s"'
+                    % (folder, link)])
+                self.assertEqual(os.listdir(outside), ["victim.txt"])
+                self.assertEqual(self.read(outside, "victim.txt"), b"system file")
 
 
 if __name__ == "__main__":
