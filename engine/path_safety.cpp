@@ -1,7 +1,6 @@
 #include "engine/path_safety.h"
 
 #include "engine/windows_names.h"
-#include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -38,11 +37,8 @@ bool IsSafeRelativePath(std::u16string_view path) {
 void RefuseLinkOnPath(std::u16string_view folder, std::u16string_view relative) {
   for (std::size_t end = 0; end <= relative.size(); ++end) {
     if (end < relative.size() && !IsSeparator(relative[end])) continue;
-    const std::u16string path = std::u16string(folder) + std::u16string(relative.substr(0, end));
-    if (end > 0 && platform::IsLink(path)) {
-      throw platform::Exception(u"Refused to write through a link in the game folder: \"" + path +
-                                u"\"");
-    }
+    if (end > 0)
+      platform::RefuseLink(std::u16string(folder) + std::u16string(relative.substr(0, end)));
   }
 }
 

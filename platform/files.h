@@ -57,6 +57,10 @@ bool RemoveFile(std::u16string_view path);
 // something that sends whoever opens it elsewhere.
 bool IsLink(std::u16string_view path);
 
+// Throws Exception naming `path` when it is a link (IsLink): whatever is written there would land
+// somewhere else.
+void RefuseLink(std::u16string_view path);
+
 // True when the path names an existing file or folder.
 bool FileExists(std::u16string_view path);
 // Creates one folder (its parent must exist); false when it could not be created, also when it

@@ -162,7 +162,7 @@ class LinksInTheGameFolder(LauncherTest):
                 run = self.launcher(server.address)
                 self.assertEqual(run.code, 2, run)
                 self.assertEqual(run.messages, [
-                    'message: [Error] Refused to write through a link in the game folder: "%s%s"'
+                    'message: [Error] Refused to write through a link: "%s%s"'
                     % (folder, link)])
                 self.assertEqual(os.listdir(outside), ["victim.txt"])
                 self.assertEqual(self.read(outside, "victim.txt"), b"system file")
