@@ -98,4 +98,9 @@ bool SwitchValue(std::u16string_view text) {
   return text != u"0";
 }
 
+bool IsPlainShortcutName(std::u16string_view name) {
+  return name.find_first_of(u"\\/") == std::u16string_view::npos &&
+         name.find(u"..") == std::u16string_view::npos;
+}
+
 }  // namespace app

@@ -29,6 +29,10 @@ struct SettingsRecord {
   bool operator==(const SettingsRecord&) const = default;
 };
 
+// A shortcut name is a plain file name on the desktop: no path separator and no "..", which would
+// put (or overwrite) the shortcut file somewhere else.
+bool IsPlainShortcutName(std::u16string_view name);
+
 // Reading position in the unscrambled bytes of a record.
 struct RecordCursor {
   std::span<const std::byte> bytes;

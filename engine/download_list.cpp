@@ -1,6 +1,7 @@
 #include "engine/download_list.h"
 
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -28,9 +29,12 @@ void MoveLargeFirst(DownloadList& list) {
 }
 
 double NewestTimestamp(const DownloadList& list) {
-  double newest = list.empty() ? 0.0 : list.front().timestamp;
+  double newest = 0.0;
+  bool found = false;
   for (const File& entry : list) {
-    if (entry.timestamp > newest) newest = entry.timestamp;
+    if (!std::isfinite(entry.timestamp)) continue;
+    if (!found || entry.timestamp > newest) newest = entry.timestamp;
+    found = true;
   }
   return newest;
 }

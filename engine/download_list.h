@@ -22,8 +22,8 @@ void MoveCriticalFirst(DownloadList& list);
 // end marker stays last.
 void MoveLargeFirst(DownloadList& list);
 
-// The largest timestamp of the list, the first of equal ones winning; the end marker counts as
-// +0.0.
+// The largest finite timestamp of the list, the first of equal ones winning; the end marker counts
+// as +0.0. Infinities and NaN never win: data.dat only ever holds a finite value.
 double NewestTimestamp(const DownloadList& list);
 
 // Quick checks trust files not newer than the stored timestamp; a first run (no data.dat) and a

@@ -8,6 +8,7 @@
 #include "engine/batch_request.h"
 #include "engine/downloader_thread.h"
 #include "engine/stream_write.h"
+#include "engine/transfer_failure.h"
 #include "engine/transfer_globals.h"
 #include "engine/transfer_options.h"
 #include "engine/urls.h"
@@ -20,10 +21,11 @@ namespace {
 
 constexpr std::u16string_view kUnableCaption = u"Unable to download...";
 
-// Ends the phase: the open file is closed and the failure is shown with the status "Could not
-// update files".
+// Ends the phase: the file being written is removed and the failure is shown with the status
+// "Could not update files" (not for a stopped run: the window is closing).
 bool Fail(TDownloaderThread& run, std::u16string_view message) {
-  run.file.Close();
+  run.DiscardPartialFile();
+  if (run.StopRequested()) return false;
   platform::ShowMessageBox(message, kUnableCaption, platform::MessageIcon::kError);
   run.ShowStatus(TextId::kCouldNotUpdate);
   return false;
@@ -60,8 +62,9 @@ bool FetchAlone(TDownloaderThread& run) {
   const std::size_t before = run.cursor;
   run.urlText = PerFileUrl(run.settings.baseAddress, run.CursorEntry().path);
   SetTransferOptions(handle.get(), run, StreamWriteCallback);
-  const bool done = PerformStreamTransfer(handle.get(), run).completed && run.cursor != before;
-  return done || Fail(run, run.CursorEntry().path);
+  const StreamOutcome outcome = PerformStreamTransfer(handle.get(), run);
+  const bool done = outcome.completed && run.cursor != before;
+  return done || Fail(run, WithReason(run.CursorEntry().path, outcome.failure));
 }
 
 // The failure of a batch: the server's last text answer, shortened to the requested name when it
@@ -100,6 +103,8 @@ bool FetchBatches(TDownloaderThread& run) {
     } else if (outcome.textAnswer && retriedPath != run.CursorEntry().path) {
       index = run.cursor;
       retriedPath = run.CursorEntry().path;
+    } else if (!outcome.failure.empty()) {
+      return Fail(run, WithReason(run.CursorEntry().path, outcome.failure));
     } else {
       return FailBatch(run, std::move(outcome.serverText));
     }

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+// Long enough for a busy server to start a large batch, short enough that a player is not left
+// waiting on a dead one.
+inline constexpr long kStallSeconds = 60;
+inline constexpr long kConnectSeconds = 30;
+
 struct DownloadSettings {
   std::u16string baseAddress;  // the server's base address; must end with "/"
   std::u16string gameExePath;  // relative to the program folder; its folder holds data.dat
@@ -21,6 +26,8 @@ struct DownloadSettings {
   const std::vector<std::u16string>* texts = nullptr;  // the current language's texts 0 to 17
   bool skipPeerCheck = false;                          // TLS certificate verification off
   bool skipHostCheck = false;                          // TLS host-name verification off
+  // A transfer whose server sends nothing for this long fails; a slow but live one never does.
+  long stallSeconds = kStallSeconds;
 
   // Where the run lives; the window passes its own, the terminal frontend and tests their choice.
   UiThread* uiThread = nullptr;

@@ -60,12 +60,14 @@ void TDownloaderThread::WaitFor() {
 }
 
 void TDownloaderThread::Post() {
+  if (StopRequested()) return;
   const PendingTargets targets{settings.fileBar,       settings.totalBar,   settings.statusLabel,
                                settings.downloadLabel, settings.speedLabel, settings.taskbar};
   settings.uiThread->Synchronize([this, &targets] { pending.Apply(targets); });
 }
 
 void TDownloaderThread::ApplyButtons() {
+  if (StopRequested()) return;
   settings.uiThread->Synchronize([this] {
     settings.startButton->SetEnabled(buttonsEnabled);
     settings.checkButton->SetEnabled(buttonsEnabled);
@@ -100,6 +102,17 @@ void TDownloaderThread::AdvanceCursor() {
   do {
     ++cursor;
   } while (CursorEntry().size == 0 && !CursorEntry().path.empty());
+}
+
+void TDownloaderThread::OpenStreamFile(std::u16string path, platform::ShareMode share) {
+  file = platform::CreateAnew(path, share);
+  filePath = std::move(path);
+}
+
+void TDownloaderThread::DiscardPartialFile() {
+  if (!file.IsOpen()) return;
+  file.Close();
+  platform::RemoveFile(filePath);
 }
 
 void TDownloaderThread::ShowTransferLabels(bool visible) {

@@ -3,6 +3,9 @@
 // the game. It changes the interface only through `pending` and Post (applied on the UI thread
 // while the run waits), except for the few direct writes the seam allows (label tags and
 // visibility, the taskbar's progress state).
+#include <curl/curl.h>
+
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <stop_token>
@@ -32,11 +35,14 @@ class TDownloaderThread {
   void WaitFor();
   // Whether Execute has returned; any thread may ask.
   bool Finished() const { return finished_.load(); }
+  // A stopped run ends at once: its transfer is aborted, nothing more is fetched, written, shown
+  // or posted (the window may be waiting for the thread on its own thread).
   void RequestStop() { stop_.request_stop(); }
   bool StopRequested() const { return stop_.stop_requested(); }
+  std::stop_token StopToken() const { return stop_.get_token(); }
 
   // --- for the stages of the run, on the run's thread ---
-  // Applies `pending` on the UI thread and waits for it.
+  // Applies `pending` on the UI thread and waits for it; nothing once a stop was requested.
   void Post();
   // Sets both buttons' Enabled to buttonsEnabled on the UI thread and waits for it.
   void ApplyButtons();
@@ -59,6 +65,12 @@ class TDownloaderThread {
   // At a stream's end: past the entry just written and the done entries after it, to the next
   // entry with work or the end marker (StreamWriteCallback alone calls it).
   void AdvanceCursor();
+  // Opens `path` anew for the stream about to be written into it (`file`); the handle is closed on
+  // failure.
+  void OpenStreamFile(std::u16string path, platform::ShareMode share);
+  // Closes the file a stream was being written into and removes it: an unfinished or failed copy
+  // never stays at its path looking like a good one.
+  void DiscardPartialFile();
   // The entry at the cursor.
   File& CursorEntry() { return (*downloadList)[cursor]; }
 
@@ -72,11 +84,13 @@ class TDownloaderThread {
   std::size_t cursor = 0;
   int lastBzResult = 0;
   platform::FileHandle file;
+  std::u16string filePath;  // where `file` was opened
   std::int64_t received = 0;
   std::int64_t downloadTotal = 0;
   std::int64_t sampleBytes = 0;
   bool digestFailed = false;
   std::string urlText;
+  std::array<char, CURL_ERROR_SIZE> transferError{};  // libcurl's reason for the last failure
   std::string listStream;
   PendingUi pending;
 

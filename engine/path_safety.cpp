@@ -1,6 +1,7 @@
 #include "engine/path_safety.h"
 
 #include "engine/windows_names.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -31,6 +32,14 @@ bool IsSafeRelativePath(std::u16string_view path) {
     start = end + 1;
   }
   return true;
+}
+
+void RefuseLinkOnPath(std::u16string_view folder, std::u16string_view relative) {
+  for (std::size_t end = 0; end <= relative.size(); ++end) {
+    if (end < relative.size() && !IsSeparator(relative[end])) continue;
+    if (end > 0)
+      platform::RefuseLink(std::u16string(folder) + std::u16string(relative.substr(0, end)));
+  }
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include "engine/downloader_thread.h"
 #include "engine/file_md5.h"
+#include "engine/path_safety.h"
 #include "engine/stream_write.h"
+#include "engine/transfer_failure.h"
 #include "engine/transfer_globals.h"
 #include "engine/transfer_options.h"
 #include "engine/update_script.h"
@@ -16,6 +18,9 @@ namespace engine {
 namespace {
 
 SelfReplacement Fail(TDownloaderThread& run, const std::u16string* message) {
+  // A partial or failed successor is never left for a later run to start.
+  run.DiscardPartialFile();
+  if (run.StopRequested()) return SelfReplacement::kFailed;
   if (message) {
     platform::ShowMessageBox(*message, u"Unable to download...", platform::MessageIcon::kError);
   }
@@ -23,13 +28,15 @@ SelfReplacement Fail(TDownloaderThread& run, const std::u16string* message) {
   return SelfReplacement::kFailed;
 }
 
-// Fetches the new launcher beside the running one; true when its stream ended.
-bool FetchSuccessor(TDownloaderThread& run, const File& entry) {
+// Fetches the new launcher beside the running one; true when its stream ended, else why not.
+bool FetchSuccessor(TDownloaderThread& run, const File& entry, std::u16string& failure) {
   DownloadList list = {entry, File()};
   run.urlText = LauncherUrl(run.settings.baseAddress, entry.path);
   SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
   run.BeginTransfers(list, entry.size);
-  const bool fetched = PerformStreamTransfer(transferHandle.get(), run).completed;
+  const StreamOutcome outcome = PerformStreamTransfer(transferHandle.get(), run);
+  const bool fetched = outcome.completed;
+  failure = outcome.failure;
   // A body that ends before its stream does leaves the cursor on the entry.
   const bool complete = fetched && run.cursor == 1;
   run.downloadList = nullptr;
@@ -65,8 +72,16 @@ SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry) {
         u"The launcher cannot be replaced safely: \"" + entry.path + u"\"";
     return Fail(run, &message);
   }
+  const std::u16string& folder = run.settings.programFolder;
+  RefuseLinkOnPath(folder, entry.path);
+  RefuseLinkOnPath(folder, entry.path + u".new");
+  RefuseLinkOnPath(folder, kUpdateScriptName);
   run.ShowStatus(TextId::kDownloading, entry.path);
-  if (!FetchSuccessor(run, entry)) return Fail(run, &entry.path);
+  std::u16string failure;
+  if (!FetchSuccessor(run, entry, failure)) {
+    const std::u16string message = WithReason(entry.path, failure);
+    return Fail(run, &message);
+  }
   if (run.digestFailed) return Fail(run, nullptr);
   transferHandle.reset();
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/files.h"
@@ -27,14 +29,17 @@ double ReadStoredTimestamp(std::u16string_view path) {
   }
   std::uint64_t bits = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) bits |= std::uint64_t{bytes[i]} << (8 * i);
-  return std::bit_cast<double>(bits);
+  const double stored = std::bit_cast<double>(bits);
+  return std::isfinite(stored) ? stored : 0.0;
 }
 
 bool WriteStoredTimestamp(std::u16string_view path, double timestamp) {
+  assert(std::isfinite(timestamp) && "only finite timestamps are stored");
   const auto bits = std::bit_cast<std::uint64_t>(timestamp);
   std::array<std::byte, 8> bytes;
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>(bits >> (8 * i));
-  return platform::WriteWholeFile(path, bytes);
+  platform::FileHandle file = platform::CreateAnew(path, platform::ShareMode::kExclusive);
+  return file.IsOpen() && file.Write(bytes.data(), bytes.size()) == 8 && file.Flush();
 }
 
 }  // namespace engine

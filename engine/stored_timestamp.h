@@ -11,10 +11,12 @@ namespace engine {
 std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_view gameExecutable);
 
 // The stored timestamp: 0.0 when the file does not exist; a file shorter than 8 bytes gives the low
-// bytes, the missing ones zero. Bytes after the eighth are ignored.
+// bytes, the missing ones zero. Bytes after the eighth are ignored. A value that is not finite
+// reads as 0.0: an infinity would make every later quick check trust every file.
 double ReadStoredTimestamp(std::u16string_view path);
 
-// Writes the 8 bytes to a file created anew. False when it could not be created or written.
+// Writes the 8 bytes of a finite `timestamp` to a file created anew and flushes them to the disk.
+// False when it could not be created, written or flushed.
 bool WriteStoredTimestamp(std::u16string_view path, double timestamp);
 
 }  // namespace engine

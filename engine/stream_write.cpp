@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/downloader_thread.h"
+#include "engine/transfer_failure.h"
 #include "engine/transfer_globals.h"
 #include "engine/transfer_options.h"
 #include "engine/transfer_perform.h"
@@ -34,7 +35,7 @@ bool OpenFirstFile(TDownloaderThread& run) {
   const File& entry = run.CursorEntry();
   std::u16string name = entry.path;
   if (name == platform::FileName(run.settings.executablePath)) name += u".new";
-  run.file = platform::CreateAnew(run.LocalPath(name), platform::ShareMode::kReadWrite);
+  run.OpenStreamFile(run.LocalPath(name), platform::ShareMode::kReadWrite);
   if (!run.file.IsOpen()) {
     platform::ShowMessageBox(run.LanguageText(TextId::kFileInUse), ErrorCodeText(),
                              platform::MessageIcon::kError);
@@ -64,7 +65,7 @@ bool OpenNextFile(TDownloaderThread& run) {
   run.AdvanceCursor();
   const File& entry = run.CursorEntry();
   if (entry.size == 0) return true;  // the end marker
-  run.file = platform::CreateAnew(run.LocalPath(entry.path), platform::ShareMode::kRead);
+  run.OpenStreamFile(run.LocalPath(entry.path), platform::ShareMode::kRead);
   if (!run.file.IsOpen()) {
     platform::ShowMessageBox(entry.path, ErrorCodeText(), platform::MessageIcon::kNone);
     return false;
@@ -81,13 +82,14 @@ bool FinishStream(TDownloaderThread& run, const Buffer& buffer, unsigned produce
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Update(&c, buffer.data(), produced) == 1);
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Final(md.data(), &c) == 1);
   if (!WriteOut(run, buffer, produced)) return false;
-  run.file.Close();
   EndDecompression();
   if (md != run.CursorEntry().hash) {
+    run.DiscardPartialFile();
     platform::ShowMessageBox(u"Hashes mismatch!", run.CursorEntry().path,
                              platform::MessageIcon::kError);
     run.digestFailed = true;
   }
+  run.file.Close();
   return OpenNextFile(run);
 }
 
@@ -100,7 +102,7 @@ void KeepServerMessage(TDownloaderThread& run, std::string_view chunk, unsigned 
 }
 
 void ShowBzError(TDownloaderThread& run, std::string_view chunk) {
-  run.file.Close();
+  run.DiscardPartialFile();
   EndDecompression();
   platform::ShowMessageBox(platform::FromSystemCodePage(chunk),
                            u"BZ_Error: " + platform::DecimalText(run.lastBzResult),
@@ -166,9 +168,11 @@ std::size_t StreamWriteCallback(char* data, std::size_t size, std::size_t count,
   });
 }
 
-StreamOutcome PerformStreamTransfer(CURL* handle, const TDownloaderThread& run) {
+StreamOutcome PerformStreamTransfer(CURL* handle, TDownloaderThread& run) {
   StreamOutcome outcome;
-  outcome.completed = PerformTransfer(handle) == CURLE_OK;
+  const CURLcode result = PerformTransfer(handle);
+  outcome.completed = result == CURLE_OK;
+  outcome.failure = TransferFailureReason(handle, result, run);
   outcome.textAnswer = run.lastBzResult == BZ_DATA_ERROR_MAGIC;
   outcome.serverText = serverMessage;
   return outcome;

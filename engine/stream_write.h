@@ -16,6 +16,7 @@ struct StreamOutcome {
   bool completed = false;     // libcurl reported success
   bool textAnswer = false;    // the last chunk where a stream had to begin was not bzip2 data
   std::u16string serverText;  // the last such chunk of the run, as text; empty until one came
+  std::u16string failure;     // why libcurl failed, where that says more than the entry's path
 };
 
 // `run` is the TDownloaderThread. Returns `size * count` when the chunk was taken, 0 to end the
@@ -23,6 +24,6 @@ struct StreamOutcome {
 std::size_t StreamWriteCallback(char* data, std::size_t size, std::size_t count, void* run);
 
 // Performs one transfer on `handle`, set up with SetTransferOptions and StreamWriteCallback.
-StreamOutcome PerformStreamTransfer(CURL* handle, const TDownloaderThread& run);
+StreamOutcome PerformStreamTransfer(CURL* handle, TDownloaderThread& run);
 
 }  // namespace engine

@@ -5,11 +5,36 @@
 #include "platform/text.h"
 
 namespace engine {
+namespace {
+
+// libcurl calls it about once a second even while nothing arrives, so a stop request ends a
+// transfer promptly, however silent its server.
+int StopCheck(void* run, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const TDownloaderThread*>(run)->StopRequested() ? 1 : 0;
+}
+
+// A server that accepts and then sends nothing fails the transfer; one that sends at least a
+// byte a second (far below any real connection) is never cut.
+void SetTimeLimits(CURL* handle, TDownloaderThread& run) {
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, run.settings.stallSeconds);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &StopCheck);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &run);
+}
+
+}  // namespace
 
 void SetTransferOptions(CURL* handle, TDownloaderThread& run, TransferCallback write) {
   curl_easy_setopt(handle, CURLOPT_URL, run.urlText.c_str());
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &run);
+  // An error page is never taken for content; the failure names its status.
+  curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+  run.transferError.fill('\0');
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, run.transferError.data());
+  SetTimeLimits(handle, run);
   if (run.settings.skipPeerCheck) curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
   if (run.settings.skipHostCheck) curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
   const std::u16string bundle = run.settings.programFolder + u"cacert.pem";

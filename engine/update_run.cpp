@@ -9,6 +9,7 @@
 #include "engine/downloader_thread.h"
 #include "engine/file_list_parser.h"
 #include "engine/list_transfer.h"
+#include "engine/path_safety.h"
 #include "engine/self_replacement.h"
 #include "engine/stored_timestamp.h"
 #include "engine/transfer_globals.h"
@@ -22,22 +23,61 @@ namespace {
 
 enum class Ending { kEndOfRun, kTerminating };
 
-void ShowCouldNotUpdate(TDownloaderThread& run) {
-  // No entry is current yet: the box names none.
-  platform::ShowMessageBox(u"", u"Unable to download...", platform::MessageIcon::kError);
+void ShowCouldNotUpdate(TDownloaderThread& run, const std::u16string& reason) {
+  // No entry is current yet: the box names none, only why the list did not come when that is
+  // known.
+  platform::ShowMessageBox(reason, u"Unable to download...", platform::MessageIcon::kError);
   run.ShowStatus(TextId::kCouldNotUpdate);
 }
 
-// Raises data.dat to the newest timestamp of what was fetched; NaN never counts as newer.
-void RaiseStoredTimestamp(TDownloaderThread& run, double newest) {
-  if (!(newest > run.storedTimestampRef)) return;
+void StoreTimestamp(TDownloaderThread& run, double timestamp) {
   const std::u16string path = DataDatPath(run.settings.programFolder, run.settings.gameExePath);
-  if (!WriteStoredTimestamp(path, newest)) {
+  if (!WriteStoredTimestamp(path, timestamp)) {
     throw platform::Exception(
         u"Cannot create file \"" + path + u"\". " +
         platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));
   }
-  run.storedTimestampRef = newest;
+  run.storedTimestampRef = timestamp;
+}
+
+// Before the first byte of a file is written, data.dat says that nothing is known to be good:
+// a run that fails or is killed from here on leaves the next run a full check, which finds every
+// file this one found wrong or began to write.
+void DistrustFolder(TDownloaderThread& run) {
+  if (run.storedTimestampRef != 0.0) StoreTimestamp(run, 0.0);
+}
+
+// After a complete download phase: data.dat holds what it held before the phase, or the newest
+// timestamp fetched when that is newer (NaN never counts as newer).
+void RaiseStoredTimestamp(TDownloaderThread& run, double before, double newest) {
+  const double raised = newest > before ? newest : before;
+  if (raised != run.storedTimestampRef) StoreTimestamp(run, raised);
+}
+
+// Everything the download phase may write: the entries' files and folders, and data.dat.
+void RefuseLinks(const TDownloaderThread& run, const DownloadList& list) {
+  for (const File& entry : list) RefuseLinkOnPath(run.settings.programFolder, entry.path);
+  RefuseLinkOnPath(run.settings.programFolder, DataDatPath(u"", run.settings.gameExePath));
+}
+
+// Verification and the download phase; returns how the run ends.
+Ending Repair(TDownloaderThread& run, DownloadList& list) {
+  const double stored = run.storedTimestampRef;
+  const std::int64_t total =
+      VerifyFiles(run, list, IsQuickCheck(run.settings.fullCheck, stored), stored);
+  // A stopped run fetches and writes nothing more.
+  if (run.StopRequested()) return Ending::kEndOfRun;
+  MoveLargeFirst(list);
+  if (!list.empty()) {
+    RefuseLinks(run, list);
+    DistrustFolder(run);
+  }
+  const bool fetched = DownloadFiles(run, list, total);
+  if (run.StopRequested()) return Ending::kEndOfRun;
+  if (!fetched) run.settings.process->Exit(0);
+  // Nothing fetched: nothing newer was applied, data.dat stays as it is.
+  if (!list.empty()) RaiseStoredTimestamp(run, stored, NewestTimestamp(list));
+  return Ending::kEndOfRun;
 }
 
 // Steps after the list arrived; returns how the run ends.
@@ -52,36 +92,28 @@ Ending ApplyList(TDownloaderThread& run, const std::string& listText) {
   }
   DownloadList list(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   files.clear();
-  const double stored = run.storedTimestampRef;
-  const std::int64_t total =
-      VerifyFiles(run, list, IsQuickCheck(run.settings.fullCheck, stored), stored);
-  MoveLargeFirst(list);
-  const bool fetched = DownloadFiles(run, list, total);
-  if (!fetched) run.settings.process->Exit(0);
-  // Nothing fetched: nothing newer was applied, data.dat stays as it is.
-  if (!list.empty()) RaiseStoredTimestamp(run, NewestTimestamp(list));
-  return Ending::kEndOfRun;
+  return Repair(run, list);
 }
 
 Ending Update(TDownloaderThread& run) {
   transferHandle.reset(curl_easy_init());
   if (!transferHandle) {
-    ShowCouldNotUpdate(run);
+    ShowCouldNotUpdate(run, u"");
     return Ending::kEndOfRun;
   }
   run.ShowTransferLabels(true);
   run.buttonsEnabled = false;
   run.ApplyButtons();
   run.ShowStatus(TextId::kDownloadingList);
-  const std::optional<std::string> listText = FetchFileList(run);
-  if (!listText) {
-    ShowCouldNotUpdate(run);
+  const ListFetch fetched = FetchFileList(run);
+  if (!fetched.body) {
+    if (!run.StopRequested()) ShowCouldNotUpdate(run, fetched.failure);
     return Ending::kEndOfRun;
   }
   run.ShowTransferLabels(false);
   run.pending.SetStatusText(u"").SetSpeedText(u"");
   run.Post();
-  return ApplyList(run, *listText);
+  return ApplyList(run, *fetched.body);
 }
 
 void EndRun(TDownloaderThread& run) {
@@ -105,13 +137,15 @@ void TDownloaderThread::Execute() {
   // Errors from any step are shown once, here; the run then stops where it is, leaving the buttons
   // disabled and the labels as they were.
   try {
-    if (Update(*this) == Ending::kEndOfRun) EndRun(*this);
+    // A stopped run leaves the interface alone: the window is closing.
+    if (Update(*this) == Ending::kEndOfRun && !StopRequested()) EndRun(*this);
   } catch (const platform::Exception& error) {
     platform::ShowMessageBox(error.Message(), u"Error", platform::MessageIcon::kError);
   } catch (const std::exception& error) {
     platform::ShowMessageBox(platform::Utf16FromUtf8(error.what()), u"Error",
                              platform::MessageIcon::kError);
   }
+  DiscardPartialFile();
   transferHandle.reset();
 }
 

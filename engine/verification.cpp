@@ -25,7 +25,7 @@ std::function<void()> TCheckerThread::ApplyCheckProgress() const {
 }
 
 void TCheckerThread::Execute() {
-  for (;;) {
+  while (!shared_.stop.stop_requested()) {
     File* entry;
     {
       const std::lock_guard lock(shared_.mutex);
@@ -44,6 +44,8 @@ void TCheckerThread::Execute() {
 bool TCheckerThread::IsDone(const File& entry) {
   if (entry.once) return true;
   if (entry.critical || quick_ == 0) {
+    // A stopping run's window may be waiting for this thread's run: no synchronous call to it.
+    if (shared_.stop.stop_requested()) return false;
     shared_.uiThread.Synchronize(ApplyCheckProgress());
     Md5Digest digest;
     return FileMd5(shared_.programFolder + entry.path, digest) && digest == entry.hash;
@@ -79,7 +81,8 @@ std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
                            mutex,
                            *run.settings.totalBar,
                            *run.settings.uiThread,
-                           run.settings.programFolder};
+                           run.settings.programFolder,
+                           run.StopToken()};
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   {
     std::vector<std::unique_ptr<TCheckerThread>> checkers;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,7 @@ struct CheckShared {
   ProgressBar& totalBar;
   UiThread& uiThread;
   std::u16string programFolder;  // list paths resolve against it
+  std::stop_token stop;          // the run's: workers end at the next entry, without posting
 };
 
 // One worker of the verification pool: takes entries one at a time from the shared index and marks
@@ -50,7 +52,8 @@ class TCheckerThread {
 // Moves critical entries first, checks the list with `workers` checkers (0: one per logical
 // processor) and prunes it to the entries to fetch, followed by the end marker when any remain;
 // returns the sum of their sizes, the download phase's total. Returns 0 at once, the list as it
-// was, when the run was asked to stop.
+// was, when the run was asked to stop; a stop during the check ends the workers early, and the
+// caller must then not use the list.
 std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
                          double storedTimestamp, unsigned workers = 0);
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/exception.h"
+
 namespace platform {
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
@@ -36,6 +38,12 @@ bool WriteWholeFile(std::u16string_view path, std::span<const std::byte> bytes) 
   FileHandle file = CreateAnew(path, ShareMode::kExclusive);
   return file.IsOpen() &&
          file.Write(bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size());
+}
+
+void RefuseLink(std::u16string_view path) {
+  if (IsLink(path)) {
+    throw Exception(u"Refused to write through a link: \"" + std::u16string(path) + u"\"");
+  }
 }
 
 }  // namespace platform

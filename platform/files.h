@@ -28,6 +28,8 @@ class FileHandle {
   // Bytes read (0 at the end) or written, or -1 after a failure (see LastErrorCode).
   std::int64_t Read(void* buffer, std::size_t count);
   std::int64_t Write(const void* buffer, std::size_t count);
+  // Hands what was written to the disk itself, so it outlives a crash or a power cut.
+  bool Flush();
   void Close();
 
  private:
@@ -47,6 +49,17 @@ FileHandle CreateAnew(std::u16string_view path, ShareMode share);
 std::optional<std::vector<std::byte>> ReadWholeFile(std::u16string_view path);
 // Creates the file anew with `bytes` as its content; false when it cannot be created or written.
 bool WriteWholeFile(std::u16string_view path, std::span<const std::byte> bytes);
+
+// Removes a file; false when it could not be removed (also when it does not exist).
+bool RemoveFile(std::u16string_view path);
+
+// True when the path's last component is a symbolic link, a junction or another reparse point:
+// something that sends whoever opens it elsewhere.
+bool IsLink(std::u16string_view path);
+
+// Throws Exception naming `path` when it is a link (IsLink): whatever is written there would land
+// somewhere else.
+void RefuseLink(std::u16string_view path);
 
 // True when the path names an existing file or folder.
 bool FileExists(std::u16string_view path);

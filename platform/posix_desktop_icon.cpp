@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/desktop_icon.h"
+#include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/posix_path.h"
 
@@ -79,6 +80,7 @@ void CreateDesktopIcon(std::u16string_view target, std::u16string_view name,
       "\nComment=" + EntryValue(Utf8FromUtf16(description)) +
       "\nExec=" + EntryValue(ExecArgument(NativePath(target))) +
       "\nPath=" + EntryValue(NativePath(workingFolder)) + "\nTerminal=false\n";
+  RefuseLink(Utf16FromUtf8(path));
   FileHandle file = CreateAnew(Utf16FromUtf8(path), ShareMode::kRead);
   if (!file.IsOpen()) return;
   file.Write(entry.data(), entry.size());

@@ -34,6 +34,10 @@ std::int64_t FileHandle::Write(const void* buffer, std::size_t count) {
   return static_cast<std::int64_t>(written);
 }
 
+bool FileHandle::Flush() {
+  return ::fsync(static_cast<int>(handle_)) == 0;
+}
+
 FileHandle OpenForReading(std::u16string_view path, ShareMode /*share*/) {
   return FileHandle(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
 }
@@ -41,6 +45,15 @@ FileHandle OpenForReading(std::u16string_view path, ShareMode /*share*/) {
 FileHandle CreateAnew(std::u16string_view path, ShareMode /*share*/) {
   return FileHandle(
       ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+}
+
+bool RemoveFile(std::u16string_view path) {
+  return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+bool IsLink(std::u16string_view path) {
+  struct stat info;
+  return ::lstat(NativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool FileExists(std::u16string_view path) {

@@ -62,6 +62,7 @@ void CreateDesktopIcon(std::u16string_view target, std::u16string_view name,
   // silently as the other shell failures.
   if (!SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE)) return;
   const std::wstring path = std::wstring(desktop) + L"\\" + WideZ(name) + L".lnk";
+  RefuseLink(std::u16string(path.begin(), path.end()));
 
   const ComScope com;
   ComPtr<IShellLinkW> link;

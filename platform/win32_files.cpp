@@ -61,12 +61,25 @@ std::int64_t FileHandle::Write(const void* buffer, std::size_t count) {
   return static_cast<std::int64_t>(written);
 }
 
+bool FileHandle::Flush() {
+  return FlushFileBuffers(AsHandle(handle_)) != 0;
+}
+
 FileHandle OpenForReading(std::u16string_view path, ShareMode share) {
   return FileHandle(Open(path, GENERIC_READ, share, OPEN_EXISTING));
 }
 
 FileHandle CreateAnew(std::u16string_view path, ShareMode share) {
   return FileHandle(Open(path, GENERIC_WRITE, share, CREATE_ALWAYS));
+}
+
+bool RemoveFile(std::u16string_view path) {
+  return DeleteFileW(WideZ(path).c_str()) != 0;
+}
+
+bool IsLink(std::u16string_view path) {
+  const DWORD attributes = GetFileAttributesW(WideZ(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool FileExists(std::u16string_view path) {

@@ -24,7 +24,10 @@ bool StartHiddenScript(std::u16string_view scriptPath) {
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
   const std::wstring interpreter = std::wstring(system) + L"\\cmd.exe";
-  std::wstring command = L"cmd.exe /c \"" + WideZ(scriptPath) + L"\"";
+  // /s with a second pair of quotes: cmd takes everything between the outer quotes as the one
+  // command, so no folder name ("Program Files (x86)", "Tom & Jerry") can split it and run a
+  // planted file instead. /d: no AutoRun command of the registry runs first.
+  std::wstring command = L"cmd.exe /d /s /c \"\"" + WideZ(scriptPath) + L"\"\"";
   const std::wstring script = WideZ(scriptPath);
   const std::wstring folder = script.substr(0, script.find_last_of(L"\\/") + 1);
   STARTUPINFOW startup{};

@@ -1,5 +1,5 @@
 #pragma once
-// launcher-cli [--address URL] [--game-exe PATH] [--full-check] [--dir DIR]
+// launcher-cli [--address URL] [--game-exe PATH] [--full-check] [--dir DIR] [--stall-seconds N]
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +16,7 @@ struct CliOptions {
   std::optional<std::u16string> gameExe;  // backslashes as on Windows
   bool fullCheck = false;
   std::optional<std::u16string> dir;  // the program folder the run works in
+  std::optional<long> stallSeconds;   // how long a silent server is waited for
 };
 
 // Nothing (after telling `err` why) for an unknown flag or a flag without its value.

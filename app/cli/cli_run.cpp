@@ -86,8 +86,9 @@ int RunCli(const CliOptions& options) {
                                      controls.file,   controls.total,    controls.start,
                                      controls.check};
   const app::RunServices services{uiThread, process, nullptr, app::EnglishTexts()};
-  const engine::DownloadSettings download =
+  engine::DownloadSettings download =
       app::RunSettings(runControls, services, settings, folder, options.fullCheck);
+  if (options.stallSeconds) download.stallSeconds = *options.stallSeconds;
   const auto run = std::make_unique<engine::TDownloaderThread>(download, settings.storedTimestamp);
   run->Start();
   uiThread.RunUntil([&run] { return run->Finished(); });

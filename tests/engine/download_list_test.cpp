@@ -57,6 +57,16 @@ TEST(DownloadList, NewestTimestampIsTheLargestWithTheMarkerAtZero) {
   EXPECT_EQ(NewestTimestamp({}), 0.0);
 }
 
+TEST(DownloadList, NewestTimestampIsNeverInfiniteOrNotANumber) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(NewestTimestamp({Entry(u"a", 1, false, kInfinity), Entry(u"b", 1, false, 2.0), File()}),
+            2.0);
+  EXPECT_EQ(NewestTimestamp({Entry(u"a", 1, false, kNaN), Entry(u"b", 1, false, 2.0), File()}),
+            2.0);
+  EXPECT_EQ(NewestTimestamp({Entry(u"a", 1, false, -kInfinity), File()}), 0.0);
+}
+
 TEST(DownloadList, QuickCheckNeedsAStoredTimestampAndNoFullCheck) {
   EXPECT_TRUE(IsQuickCheck(false, 1.0));
   EXPECT_FALSE(IsQuickCheck(true, 1.0));

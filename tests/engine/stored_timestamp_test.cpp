@@ -42,6 +42,10 @@ TEST(StoredTimestamp, ReadsLittleEndianAndFillsShortFilesFromTheLowByte) {
       {std::string("\x01\x02\x03", 3), 0x030201},
       {"", 0},
       {std::string("\x01\x00\x00\x00\x00\x00\x00\x00\xFF\xFF", 10), 1},
+      // Not finite (+Inf, -Inf, NaN): read as 0.0, so the next run checks every file.
+      {std::string("\x00\x00\x00\x00\x00\x00\xF0\x7F", 8), 0},
+      {std::string("\x00\x00\x00\x00\x00\x00\xF0\xFF", 8), 0},
+      {std::string("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8), 0},
   };
   for (const Case& c : cases) {
     WriteBytes(path, c.bytes);

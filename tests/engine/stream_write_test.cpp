@@ -115,7 +115,7 @@ TEST_F(StreamWriteTest, ADigestMismatchIsShownAndTheTransferGoesOn) {
   const std::string chunk = Packed("other") + Packed("fine");
   EXPECT_EQ(Feed(chunk), chunk.size());
   EXPECT_TRUE(run_->digestFailed);
-  EXPECT_EQ(Content("a"), "other") << "the written file stays";
+  EXPECT_FALSE(Exists("a")) << "content that failed its digest never stays looking good";
   EXPECT_EQ(Content("b"), "fine");
   EXPECT_EQ(boxes_.Boxes(),
             (std::vector<RecordedMessageBox>{{u"Hashes mismatch!", u"a", MessageIcon::kError}}));

@@ -9,9 +9,9 @@ TEST(UpdateBatText, HasTheEightLinesWhenTheSuccessorWaitsAsNew) {
   const UpdateScriptInput input{4242, u"launcher.exe", u"launcher.exe", true, u"C:\\Game\\"};
   EXPECT_EQ(UpdateBatText(input),
             "@echo off\r\n"
-            "chcp 65001\r\n"
-            "taskkill /PID 4242\r\n"
-            "ping 127.0.0.1 -n 3 > nul\r\n"
+            "\"%SystemRoot%\\System32\\chcp.com\" 65001\r\n"
+            "\"%SystemRoot%\\System32\\taskkill.exe\" /PID 4242\r\n"
+            "\"%SystemRoot%\\System32\\PING.EXE\" 127.0.0.1 -n 3 > nul\r\n"
             "del \"launcher.exe\"\r\n"
             "ren \"launcher.exe.new\" \"launcher.exe\"\r\n"
             "start \"\" \"launcher.exe\"\r\n"
@@ -21,7 +21,9 @@ TEST(UpdateBatText, HasTheEightLinesWhenTheSuccessorWaitsAsNew) {
 TEST(UpdateBatText, StartsASuccessorUnderANewNameWithoutRenaming) {
   const UpdateScriptInput input{7, u"launcher.exe", u"bin\\\u00EEle up.exe", false, u"C:\\G\\"};
   EXPECT_EQ(UpdateBatText(input),
-            "@echo off\r\nchcp 65001\r\ntaskkill /PID 7\r\nping 127.0.0.1 -n 3 > nul\r\n"
+            "@echo off\r\n\"%SystemRoot%\\System32\\chcp.com\" 65001\r\n"
+            "\"%SystemRoot%\\System32\\taskkill.exe\" /PID 7\r\n"
+            "\"%SystemRoot%\\System32\\PING.EXE\" 127.0.0.1 -n 3 > nul\r\n"
             "del \"launcher.exe\"\r\n"
             "start \"\" \"bin\\\xC3\xAEle up.exe\"\r\n"
             "del update.bat\r\n");

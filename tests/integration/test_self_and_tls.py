@@ -19,6 +19,20 @@ def wait_for(condition, seconds=30):
 
 class SelfReplacement(LauncherTest):
     def test_a_new_launcher_is_fetched_and_swapped_in_by_the_script(self):
+        self.replace_launcher()
+
+    def test_no_folder_name_changes_what_the_script_runs(self):
+        # cmd used to drop the quotes around such a path and run the planted "Tom.bat" (as
+        # "C:\Program.bat" for "C:\Program Files (x86)\...") with the launcher's rights.
+        planted = self.write(self.world, "Tom.bat", "@echo planted> \"%s\"\r\n" %
+                             native_path(os.path.join(self.world, "planted.txt")))
+        os.chmod(planted, 0o755)
+        self.player = os.path.join(self.world, "Tom & Jerry (x86)")
+        os.makedirs(self.player)
+        self.replace_launcher()
+        self.assertFalse(os.path.exists(os.path.join(self.world, "planted.txt")))
+
+    def replace_launcher(self):
         name = "launcher.exe" if on_windows_build() else "launcher"
         running = os.path.join(self.player, name)
         shutil.copy(cli_command()[-1], running)
@@ -82,6 +96,10 @@ class Https(LauncherTest):
         untrusted = self.launcher(server.address)
         self.assertEqual(untrusted.code, 2, untrusted)
         self.assertEqual(untrusted.statuses[-1], "Could not update files")
+        # libcurl's reason, not an empty box.
+        self.assertEqual(len(untrusted.messages), 1, untrusted)
+        self.assertRegex(untrusted.messages[0],
+                         r"^message: \[Unable to download\.\.\.\] Secure connection failed: \S")
         self.assertFalse(os.path.exists(os.path.join(self.player, "a.txt")))
 
         shutil.copy(os.path.join(tls, "ca.pem"), os.path.join(self.player, "cacert.pem"))

@@ -135,6 +135,8 @@ class Failures(LauncherTest):
         run = self.launcher(self.serve().address)
         self.assertEqual(run.code, 2, run)
         self.assertIn("message: [a.txt] Hashes mismatch!", run.messages)
+        self.assertFalse(os.path.exists(os.path.join(self.player, "a.txt")),
+                         "content that failed its digest never stays looking good")
         self.assertNotIn(COMPLETE, run.statuses)
         self.assertEqual(run.statuses[-1], "Could not update files")
         self.assertFalse(os.path.exists(os.path.join(self.player, "bin", "data.dat")))

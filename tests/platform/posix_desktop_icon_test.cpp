@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/desktop_icon.h"
+#include "platform/exception.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
@@ -54,6 +55,15 @@ TEST(CreateDesktopIcon, AnEmptyNameWritesNothing) {
   const DesktopFolder desktop;
   CreateDesktopIcon(u"/opt/launcher", u"", u"/opt/", u"Play Zentora");
   EXPECT_TRUE(desktop.Empty());
+}
+
+TEST(CreateDesktopIcon, NeverWritesThroughALink) {
+  const DesktopFolder desktop;
+  const testing_support::TempFolder elsewhere;
+  std::ofstream(elsewhere.Path() / "bashrc") << "the user's own";
+  std::filesystem::create_symlink(elsewhere.Path() / "bashrc", desktop / "Zentora.desktop");
+  EXPECT_THROW(CreateDesktopIcon(u"/opt/launcher", u"Zentora", u"/opt/", u"Play"), Exception);
+  EXPECT_EQ(Content(elsewhere.Path() / "bashrc"), "the user's own");
 }
 
 }  // namespace

@@ -10,12 +10,19 @@ first line, then serves until stdin closes or it is killed. Faults, each optiona
   --truncate-batch N  end every batch body after N bytes, cleanly (no Content-Length)
   --no-length         send files.xml without a Content-Length header
   --trailing BYTES    append BYTES after every stream
-  --slow SECONDS      pause between 64 KiB pieces of every body
+  --slow SECONDS      pause between pieces of every body (64 KiB unless --piece says otherwise)
+  --piece BYTES       the size of the pieces --slow pauses between
+  --stall NAME:N      send the headers and the first N bytes of NAME (download.php for batches),
+                      then nothing more on a connection held open; N = -1: not even the headers
+  --status NAME:CODE  answer NAME with HTTP status CODE and a small HTML page
+  --lower-headers     send header names in lower case, as HTTP/2 does
+  --endless-list      send files.xml as a body that never ends
   --log FILE          append one line per request: METHOD PATH [batch names]
   --tls CERT:KEY      serve HTTPS with this certificate chain and key (PEM files)
 """
 import argparse
 import bz2
+import itertools
 import http.server
 import os
 import ssl
@@ -44,17 +51,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(self.server.options.log, "a", encoding="utf-8") as log:
                 log.write(line + "\n")
 
-    def send_body(self, body, length=True, cut=None):
-        self.send_response(200)
-        self.send_header("Content-Type", "application/octet-stream")
-        if length:
-            self.send_header("Content-Length", str(len(body)))
-        else:
-            self.send_header("Connection", "close")
+    def header(self, name, value):
+        self.send_header(name.lower() if self.server.options.lower_headers else name, value)
+
+    def hold(self):
+        """Keeps the connection open and silent until the test ends."""
+        time.sleep(3600)
+
+    def answer_status(self, name):
+        code = int(self.server.options.status_pairs[name])
+        page = ("<html><body><h1>%d</h1></body></html>" % code).encode()
+        self.send_response(code)
+        self.header("Content-Type", "text/html")
+        self.header("Content-Length", str(len(page)))
         self.end_headers()
+        self.wfile.write(page)
+
+    def send_body(self, body, length=True, cut=None, stall=None):
+        if stall is not None and stall < 0:
+            return self.hold()
+        self.send_response(200)
+        self.header("Content-Type", "application/octet-stream")
+        if length:
+            self.header("Content-Length", str(len(body)))
+        else:
+            self.header("Connection", "close")
+        self.end_headers()
+        if stall is not None:
+            self.wfile.write(body[:stall])
+            self.wfile.flush()
+            return self.hold()
         if cut is not None:
             body = body[:cut]
-        step = 65536
+        step = self.server.options.piece
         for at in range(0, len(body), step):
             if self.server.options.slow:
                 time.sleep(self.server.options.slow)
@@ -78,14 +107,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         name = urllib.parse.unquote(self.path.lstrip("/"))
         self.record("GET " + name)
         options = self.server.options
+        if name in options.status_pairs:
+            return self.answer_status(name)
+        if name == "files.xml" and options.endless_list:
+            return self.send_endless_list()
+        stall = int(options.stall_pairs[name]) if name in options.stall_pairs else None
         if name == "files.xml":
             with open(os.path.join(options.root, "files.xml"), "rb") as source:
-                return self.send_body(source.read(), length=not options.no_length)
+                return self.send_body(source.read(), length=not options.no_length, stall=stall)
         body = self.piece(name)
         if body is None:
             return self.send_error(404)
         cut = int(options.cut_pairs[name]) if name in options.cut_pairs else None
-        self.send_body(body, cut=cut)
+        self.send_body(body, cut=cut, stall=stall)
+
+    def send_endless_list(self):
+        self.send_response(200)
+        self.header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(b"<files>\n")
+        entry = b'<normal path="a.txt" size="1" hash="%s" timestamp="0"/>\n' % (b"0" * 32)
+        try:
+            for _ in itertools.count():
+                self.wfile.write(entry * 1000)
+        except OSError:
+            pass  # the launcher hung up, as it should
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -105,10 +151,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # A text answer ends the batch, as the real endpoint stops at the first missing name.
             if piece is None or url_name in self.server.options.text_pairs:
                 break
+        if "download.php" in self.server.options.status_pairs:
+            return self.answer_status("download.php")
+        stall = self.server.options.stall_pairs.get("download.php")
+        if stall is not None:
+            return self.send_body(body, stall=int(stall))
         limit = self.server.options.truncate_batch
         if limit is not None:
             return self.send_body(body[:limit], length=False)
         self.send_body(body)
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A launcher that hangs up in the middle (a refused list, a killed run) is no fault here.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, BrokenPipeError)):
+            super().handle_error(request, client_address)
 
 
 def main():
@@ -120,13 +180,19 @@ def main():
     parser.add_argument("--no-length", action="store_true")
     parser.add_argument("--trailing", default="")
     parser.add_argument("--slow", type=float, default=0)
+    parser.add_argument("--piece", type=int, default=65536)
+    parser.add_argument("--stall", action="append")
+    parser.add_argument("--status", action="append")
+    parser.add_argument("--lower-headers", action="store_true")
+    parser.add_argument("--endless-list", action="store_true")
     parser.add_argument("--log")
     parser.add_argument("--tls")
     options = parser.parse_args()
     options.cut_pairs = parse_pairs(options.cut)
     options.text_pairs = parse_pairs(options.text)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
+    options.stall_pairs = parse_pairs(options.stall)
+    options.status_pairs = parse_pairs(options.status)
+    server = Server(("127.0.0.1", 0), Handler)
     server.options = options
     scheme = "http"
     if options.tls:

@@ -56,6 +56,11 @@ bool CheckFields(const Fields& fields, std::ostream& err) {
            "to it)\n";
     return false;
   }
+  if (!app::IsPlainShortcutName(fields.at(u"--shortcut-name"))) {
+    err << "pakwright: --shortcut-name must be a plain file name, without \"/\", \"\\\" or "
+           "\"..\"\n";
+    return false;
+  }
   if (fields.at(u"--game-exe").empty()) {
     err << "pakwright: --game-exe must name the game's executable, relative to the launcher\n";
     return false;

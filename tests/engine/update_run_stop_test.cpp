@@ -1,0 +1,121 @@
+// An update run asked to stop (the window closing during a run) ends at once: nothing more is
+// fetched, written, shown or posted, and a transfer in progress is aborted however silent its
+// server. Real runs against patch-server and a listening socket on 127.0.0.1.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/language_texts.h"
+#include "engine/batch_request.h"
+#include "engine/downloader_thread.h"
+#include "tests/support/file_helpers.h"
+#include "tests/support/md5_text.h"
+#include "tests/support/recording_message_boxes.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/running_patch_server.h"
+#include "tests/support/temp_folder.h"
+
+namespace engine {
+namespace {
+
+using testing_support::WriteFile;
+
+// Published content of two small files, timestamp 1.0 each.
+void Publish(const std::filesystem::path& content) {
+  std::string list = "<files>\n";
+  for (const std::string name : {"a.txt", "b.txt"}) {
+    const std::string body = "content of " + name;
+    const std::string packed = Bz2Compress(body, 9, 0, 0);
+    WriteFile(content / (name + ".bz2"), packed);
+    list += "<normal path=\"" + name + "\" size=\"" + std::to_string(packed.size()) + "\" hash=\"" +
+            testing_support::Md5Hex(body) + "\" timestamp=\"3FF0000000000000\"/>\n";
+  }
+  WriteFile(content / "files.xml", list + "</files>\n");
+}
+
+// A server that accepts connections and never answers.
+class SilentServer {
+ public:
+  SilentServer() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(listen(listener_, 4), 0);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() {
+    if (client_ >= 0) close(client_);
+    close(listener_);
+  }
+  std::string BaseAddress() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  // Returns once a client has connected.
+  void AwaitClient() { client_ = accept(listener_, nullptr, nullptr); }
+
+ private:
+  int listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  int client_ = -1;
+  int port_ = 0;
+};
+
+class UpdateRunStop : public ::testing::Test {
+ protected:
+  std::unique_ptr<TDownloaderThread> Run(const std::string& address) {
+    DownloadSettings settings = window_.Settings(app::EnglishTexts(), player_.Text());
+    settings.baseAddress = platform::Utf16FromUtf8(address);
+    // Only the stop may end these runs.
+    settings.stallSeconds = 3600;
+    return std::make_unique<TDownloaderThread>(settings, stored_);
+  }
+
+  bool InPlayerFolder(const std::string& name) {
+    return std::filesystem::exists(player_.Path() / name);
+  }
+
+  testing_support::TempFolder content_;
+  testing_support::TempFolder player_;
+  testing_support::RecordingWindow window_;
+  testing_support::RecordingMessageBoxes boxes_;
+  double stored_ = 0;
+};
+
+TEST_F(UpdateRunStop, AStoppedRunFetchesWritesAndShowsNothing) {
+  Publish(content_.Path());
+  const testing_support::RunningPatchServer server(content_.Path());
+  const auto run = Run(server.BaseAddress());
+  run->RequestStop();
+  run->Start();
+  run->WaitFor();
+  EXPECT_TRUE(run->Finished());
+  EXPECT_FALSE(InPlayerFolder("a.txt"));
+  EXPECT_FALSE(InPlayerFolder("b.txt"));
+  EXPECT_FALSE(InPlayerFolder("bin/data.dat"));
+  EXPECT_EQ(stored_, 0.0);
+  EXPECT_TRUE(boxes_.Boxes().empty());
+  for (const std::string& line : window_.log.Lines()) {
+    EXPECT_EQ(line.find("caption"), std::string::npos) << "posted after the stop: " << line;
+    EXPECT_EQ(line.find("enabled"), std::string::npos) << "posted after the stop: " << line;
+  }
+}
+
+TEST_F(UpdateRunStop, AStopEndsATransferWhoseServerIsSilent) {
+  SilentServer server;
+  const auto run = Run(server.BaseAddress());
+  run->Start();
+  server.AwaitClient();
+  run->RequestStop();
+  run->WaitFor();
+  EXPECT_TRUE(run->Finished());
+  EXPECT_TRUE(boxes_.Boxes().empty()) << "a closing window shows no failure";
+}
+
+}  // namespace
+}  // namespace engine
