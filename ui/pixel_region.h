@@ -1,0 +1,43 @@
+#pragma once
+// A window region built pixel-exactly from rectangles (OR) and single pixels (XOR), inside a
+// fixed frame (the window's client area; whatever lies outside it is never part of the region).
+// A backend turns its row runs into the system's region (an HRGN, X shapes).
+#include <cstdint>
+#include <vector>
+
+#include "skin/geometry.h"
+
+namespace ui {
+
+// Pixels [left, right) of row y.
+struct RegionRun {
+  int y = 0;
+  int left = 0;
+  int right = 0;
+  bool operator==(const RegionRun&) const = default;
+};
+
+class PixelRegion {
+ public:
+  PixelRegion() = default;
+  // An empty region inside a frame of width x height pixels.
+  PixelRegion(int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Adds the rectangle, clipped to the frame.
+  void Or(const skin::Rect& rect);
+  // Flips the pixel's membership; a pixel outside the frame changes nothing.
+  void XorPixel(int x, int y);
+  bool Contains(int x, int y) const;
+  // The region as runs of member pixels, row by row from the top, left to right.
+  std::vector<RegionRun> Runs() const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> members_;
+};
+
+}  // namespace ui

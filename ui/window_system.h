@@ -1,0 +1,111 @@
+#pragma once
+// What the portable window logic asks of a window system: the one table of operations that each
+// backend (win32_*, later x11_*, and the null backend of the tests) provides. Every call is made on
+// the window thread unless it says otherwise. No OS type appears here.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/ui_seam.h"
+#include "skin/geometry.h"
+#include "skin/surface.h"
+#include "ui/alpha_bitmap.h"
+#include "ui/news_browser.h"
+#include "ui/pixel_region.h"
+#include "ui/text_painter.h"
+#include "ui/window_events.h"
+#include "ui/window_types.h"
+
+namespace ui {
+
+struct LayerWindowSpec {
+  int clientWidth = 0;
+  int clientHeight = 0;
+  std::u16string caption;
+  // The first window made is the application's main window and owns the taskbar button; every
+  // later one is owned by it (stays above it, minimises with it, has no taskbar button).
+  bool ownedByMain = false;
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // --- top-level layer windows ---
+  // A borderless, not yet visible window whose client area has the given size, centred on the
+  // screen. `events` receives its events and must outlive the window.
+  virtual WindowId CreateLayerWindow(const LayerWindowSpec& spec, WindowEvents& events) = 0;
+  // Shows the window (the layout's windows are visible once created).
+  virtual void ShowLayerWindow(WindowId window) = 0;
+  // Background layer: makes the window layered and hands it the picture with per-pixel alpha
+  // (UpdateLayeredWindow, ULW_ALPHA); the window takes the picture's size and keeps the picture.
+  virtual void SetAlphaBitmap(WindowId window, const AlphaBitmap& bitmap) = 0;
+  // Foreground layer: the window's region, owned by the window from then on; redraws.
+  virtual void SetRegion(WindowId window, const PixelRegion& region) = 0;
+  // Foreground layer: makes the window layered with pure white (255, 255, 255) as its transparent
+  // colour key: those pixels show what lies below and let clicks through.
+  virtual void EnableWhiteColourKey(WindowId window) = 0;
+  // Copies the area `dirty` of `surface` (the whole client area, 24-bit) to the window now; the
+  // surface is not kept.
+  virtual void Present(WindowId window, const skin::Surface& surface, const skin::Rect& dirty) = 0;
+  // Asks for OnPaint of the area soon (coalesced, as InvalidateRect).
+  virtual void Invalidate(WindowId window, const skin::Rect& area) = 0;
+  // The window's rectangle on the screen; nothing when the system cannot tell.
+  virtual std::optional<ScreenRect> WindowRect(WindowId window) const = 0;
+  // Moves the window's top-left corner, keeps its size, brings it to the top of the window order
+  // (SetWindowPos after HWND_TOP with SWP_NOSIZE only).
+  virtual void MoveWindowTo(WindowId window, int left, int top) = 0;
+  virtual bool IsWindowEnabled(WindowId window) const = 0;
+  // Starts the timer, or restarts it with a new interval; OnTimer comes every `interval` ms.
+  virtual void StartTimer(WindowId window, TimerId timer, std::uint32_t interval) = 0;
+  virtual void StopTimer(WindowId window, TimerId timer) = 0;
+
+  // --- the application ---
+  // Minimises the main window to its taskbar button; the windows it owns hide with it.
+  virtual void MinimiseApplication() = 0;
+  // Closes the main window, which ends RunMessageLoop.
+  virtual void CloseMainWindow() = 0;
+  // Runs the message loop until the main window has closed.
+  virtual void RunMessageLoop() = 0;
+  // Calls `drain` on the window thread soon after `Wake` is called from any thread, also while a
+  // modal loop (a message box) runs on the window thread. Set once, before the first Wake.
+  virtual void SetWakeHandler(std::function<void()> drain) = 0;
+  // Any thread: makes the window thread call the wake handler.
+  virtual void Wake() = 0;
+
+  // --- text ---
+  // Installs a TrueType font from its file's bytes for this process only (AddFontMemResourceEx).
+  // False when the system refuses it.
+  virtual bool InstallPrivateFont(std::span<const std::byte> font) = 0;
+  virtual TextPainter& Text() = 0;
+
+  // --- the shell ---
+  // The taskbar button's progress of `mainWindow`, or null where the system has none (before
+  // Windows 7) or it cannot be made. Its SetProgressState may be called from any thread.
+  virtual std::unique_ptr<engine::TaskbarSink> CreateTaskbar(WindowId mainWindow) = 0;
+  // The news browser: a hidden child of `parent` at `bounds` (client coordinates); null when the
+  // system has no browser control (e.g. no HTML engine). `events` must outlive it.
+  virtual std::unique_ptr<NewsBrowser> CreateNewsBrowser(WindowId parent, const skin::Rect& bounds,
+                                                         NewsBrowserEvents& events) = 0;
+  // Opens `url` in the user's browser, with the application's window as owner (ShellExecuteW
+  // "open", SW_SHOW). The result is not reported.
+  virtual void OpenUrl(std::u16string_view url) = 0;
+  // Starts a program and forgets it: application name and command line as given, handles not
+  // inherited, this process's environment, the current folder left as it is; the process and
+  // thread handles are closed at once. False when it could not start.
+  virtual bool StartProgram(std::u16string_view applicationName,
+                            std::u16string_view commandLine) = 0;
+  // Sets a variable of this process's environment (inherited by programs started later).
+  virtual bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value) = 0;
+  // Milliseconds since the system started, wrapping at 2^32 (GetTickCount).
+  virtual std::uint32_t TickCount() const = 0;
+  // Ends the process at once with `code` (ExitProcess); any thread.
+  [[noreturn]] virtual void ExitProcess(int code) = 0;
+};
+
+}  // namespace ui
