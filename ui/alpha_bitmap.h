@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "skin/png_image.h"
+
 namespace ui {
 
 // Rows run from the top; each pixel is four bytes: blue, green, red premultiplied by alpha, then
@@ -18,5 +20,14 @@ struct AlphaBitmap {
                                     static_cast<std::size_t>(width) * 4);
   }
 };
+
+// MulDiv(value, alpha, 255): the product divided by 255, rounded to the nearest integer.
+constexpr std::uint8_t Premultiply(std::uint8_t value, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((value * alpha + 127) / 255);
+}
+
+// The skin picture premultiplied for a per-pixel-alpha window, row by row from the top. A picture
+// without alpha counts as opaque.
+AlphaBitmap PremultipliedBitmap(const skin::PngImage& skin);
 
 }  // namespace ui

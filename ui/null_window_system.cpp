@@ -78,6 +78,8 @@ std::optional<ScreenRect> NullWindowSystem::WindowRect(WindowId window) const {
 
 void NullWindowSystem::MoveWindowTo(WindowId window, int left, int top) {
   ScreenRect& rect = Get(window).rect;
+  // As on a real system, a window put where it already is does not report a move.
+  if (rect.left == left && rect.top == top) return;
   rect = {left, top, left + rect.right - rect.left, top + rect.bottom - rect.top};
   Get(window).events->OnMoved();
 }

@@ -4,6 +4,7 @@
 // the window thread unless it says otherwise. No OS type appears here.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,5 +108,12 @@ class WindowSystem {
   // Ends the process at once with `code` (ExitProcess); any thread.
   [[noreturn]] virtual void ExitProcess(int code) = 0;
 };
+
+// Ends the process through `system`. The compiler cannot see that a virtual call never returns, so
+// the abort stands for a backend that broke its promise.
+[[noreturn]] inline void EndProcess(WindowSystem& system, int code) {
+  system.ExitProcess(code);
+  std::abort();
+}
 
 }  // namespace ui

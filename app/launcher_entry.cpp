@@ -1,0 +1,83 @@
+#include "app/launcher_entry.h"
+
+#include <memory>
+
+#include "app/exception_box.h"
+#include "app/main_form.h"
+#include "app/startup_settings.h"
+#include "platform/exception.h"
+#include "platform/program.h"
+#include "platform/resources.h"
+
+namespace app {
+namespace {
+
+ui::FormLayout LoadFormLayout() {
+  const auto bytes = platform::FindResourceData(platform::ResourceType::kRcData, u"MAIN_FORM");
+  if (!bytes) throw platform::Exception(u"No form layout resource!");
+  return ui::ParseFormLayout(*bytes);
+}
+
+// Steps 3 to 5 of the entry: both layers, shown once both are built, then the message loop. The
+// closing window abandons the run's posts first, so the foreground's destruction can wait for the
+// run without either waiting on the other.
+void RunWindows(LauncherContext& context, ui::WindowUiThread& uiThread) {
+  std::unique_ptr<TMainForm> background;
+  std::unique_ptr<TMainForm> foreground;
+  struct Teardown {
+    ui::WindowUiThread& uiThread;
+    std::unique_ptr<TMainForm>& foreground;
+    std::unique_ptr<TMainForm>& background;
+    Layers& layers;
+    ~Teardown() {
+      uiThread.Abandon();
+      foreground.reset();
+      layers.MainFormFG = nullptr;
+      background.reset();
+      layers.MainForm = nullptr;
+    }
+  } teardown{uiThread, foreground, background, context.layers};
+
+  background = std::make_unique<TMainForm>(context);
+  context.layers.MainForm = background.get();
+  background->FormCreate();
+  foreground = std::make_unique<TMainForm>(context);
+  context.layers.MainFormFG = foreground.get();
+  foreground->FormCreate();
+  context.system.ShowLayerWindow(background->Window());
+  context.system.ShowLayerWindow(foreground->Window());
+  context.system.RunMessageLoop();
+}
+
+}  // namespace
+
+int RunLauncher(ui::WindowSystem& system, const StringSource& strings) {
+  static TokenRandom random;  // seeded once, when the program starts
+  ui::WindowUiThread uiThread([&system] { system.Wake(); });
+  system.SetWakeHandler([&uiThread] { uiThread.Drain(); });
+  Layers layers;
+  std::u16string title;
+  try {
+    Branding branding = LoadBranding();
+    title = branding.caption;
+    const std::u16string folder = platform::ProgramFolder();
+    const std::u16string path = platform::ProgramPath();
+    LauncherContext context{system,
+                            uiThread,
+                            layers,
+                            random,
+                            strings,
+                            std::move(branding),
+                            LoadFormLayout(),
+                            ui::ResourcePicture,
+                            path,
+                            folder,
+                            [path, folder] { RunStartupSettingsStep(path, folder); }};
+    RunWindows(context, uiThread);
+  } catch (...) {
+    ShowCurrentException(title);
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,89 @@
+// The user's commands on the foreground: start the game, full check, close, minimise, links.
+#include "app/main_form.h"
+#include "app/settings.h"
+
+namespace app {
+
+engine::DownloadSettings TMainForm::RunSettings(bool fullCheck) {
+  engine::DownloadSettings settings;
+  settings.baseAddress = AppSettings.address;
+  settings.gameExePath = AppSettings.gameExecutable;
+  settings.fullCheck = fullCheck;
+  settings.statusLabel = &Label(u"lblStatus");
+  settings.downloadLabel = &Label(u"downloadStatus");
+  settings.speedLabel = &Label(u"speedStatus");
+  settings.fileBar = &Bar(u"file_progress");
+  settings.totalBar = &Bar(u"total_progress");
+  settings.startButton = &Button(u"StartBtn");
+  settings.checkButton = &Button(u"FullCheckBtn");
+  settings.texts = LangStrings.Shared();
+  // The server's certificate and its host name are checked.
+  settings.skipPeerCheck = false;
+  settings.skipHostCheck = false;
+  settings.uiThread = &run_ui_;
+  settings.process = this;
+  settings.taskbar = Taskbar.get();
+  settings.programFolder = context_.programFolder;
+  settings.executablePath = context_.programPath;
+  return settings;
+}
+
+void TMainForm::CreateUpdateRun(bool fullCheck) {
+  auto run = std::make_unique<engine::TDownloaderThread>(RunSettings(fullCheck),
+                                                         AppSettings.storedTimestamp);
+  UpdateRun = std::move(run);
+  UpdateRun->Start();
+}
+
+void TMainForm::StartBtnClick() {
+  const std::u16string game = context_.programFolder + AppSettings.gameExecutable;
+  ui::WindowSystem& system = System();
+  const std::uint32_t tick = system.TickCount();
+  const std::uint32_t r1 = context_.random.Next();
+  const std::uint32_t r2 = context_.random.Next();
+  system.SetEnvironmentVariable(kTokenVariable, LaunchToken(tick, r1, r2));
+  // The path is both the program to run and, quoted, its command line: an unquoted path with
+  // blanks would let C:\Program.exe and the like run instead, elevated.
+  system.StartProgram(game, u"\"" + game + u"\"");
+  system.CloseMainWindow();
+}
+
+void TMainForm::FullCheckBtnClick() {
+  Button(u"StartBtn").SetEnabled(false);
+  Button(u"FullCheckBtn").SetEnabled(false);
+  // The previous run has normally ended (both buttons come alive only then); its last posts are
+  // served while the window waits for its thread.
+  if (UpdateRun) {
+    UpdateRun->RequestStop();
+    WaitForRunEnd(std::nullopt);
+    UpdateRun.reset();
+  }
+  LangStrings.ApplyPending();
+  CreateUpdateRun(true);
+}
+
+void TMainForm::CloseBtnClick() {
+  ui::EndProcess(System(), 0);
+}
+
+void TMainForm::MinBtnClick() {
+  System().MinimiseApplication();
+}
+
+void TMainForm::WebsiteBtnClick() {
+  System().OpenUrl(context_.branding.website);
+}
+void TMainForm::AccountBtnClick() {
+  System().OpenUrl(context_.branding.account);
+}
+void TMainForm::DiscordBtnClick() {
+  System().OpenUrl(context_.branding.discord);
+}
+void TMainForm::FbBtnClick() {
+  System().OpenUrl(context_.branding.facebook);
+}
+void TMainForm::ForumBtnClick() {
+  System().OpenUrl(context_.branding.forum);
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+// The foreground layer's creation: fonts, language, region, skin copy, colour key, taskbar, hit
+// mask, news panel and the first update run.
+#include "app/language_block.h"
+#include "app/main_form.h"
+#include "platform/message_box.h"
+#include "platform/resources.h"
+#include "ui/form_masks.h"
+
+namespace app {
+namespace {
+
+// "Failure" with the failing step as caption, then the process ends with exit code 1; no window
+// has been shown yet, so nothing half-built appears.
+[[noreturn]] void FontFailure(ui::WindowSystem& system, std::u16string_view step) {
+  platform::ShowMessageBox(u"Failure", step, platform::MessageIcon::kError);
+  ui::EndProcess(system, 1);
+}
+
+void LoadFontResource(ui::WindowSystem& system, std::u16string_view name) {
+  // An empty name names no resource (integer-id resources have empty names).
+  const auto bytes = name.empty()
+                         ? std::nullopt
+                         : platform::FindResourceData(platform::ResourceType::kRcData, name);
+  if (!bytes) FontFailure(system, u"FindResource");
+  if (!system.InstallPrivateFont(*bytes)) FontFailure(system, u"AddFontMemResourceEx");
+}
+
+}  // namespace
+
+void TMainForm::InstallFonts() {
+  for (std::uint32_t base = 0;; base += 100) {
+    const std::u16string fontPair = context_.strings(base);
+    if (fontPair.empty()) return;
+    LoadFontResource(System(), FontResourceName(fontPair));
+  }
+}
+
+void TMainForm::ForegroundBranch() {
+  Pack.LoadFromResource(std::uint16_t{1});
+  InstallFonts();
+  LoadLanguage(u"");
+  const skin::Rect panel = Component(u"Panel1").Bounds();
+  skin::PngImage skin;
+  Pack.GetImage(-1, skin);
+  Image(u"background").SetPicture(skin);
+  System().SetRegion(Window(), ui::ControlsRegion(*this, panel, u"background"));
+  System().EnableWhiteColourKey(Window());
+  Taskbar = System().CreateTaskbar(context_.layers.MainForm ? context_.layers.MainForm->Window()
+                                                            : Window());
+  if (Taskbar) Taskbar->SetProgressState(engine::TaskbarState::kNoProgress);
+  Button(u"StartBtn").SetEnabled(false);
+  Button(u"FullCheckBtn").SetEnabled(false);
+  HitMask = ui::CaptionMask(*this);
+  News.Create(Window(), panel, context_.branding.news);
+  CreateUpdateRun(false);
+}
+
+}  // namespace app
