@@ -15,7 +15,8 @@ TopDownDib CreateTopDownDib(int width, int height, int bitsPerPixel) {
   info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  dib.bitmap = GdiObject<HBITMAP>(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  dib.bitmap =
+      GdiObject<HBITMAP>(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib.bitmap) return dib;
   dib.bits = static_cast<std::uint8_t*>(bits);
   dib.width = width;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "ui/win32_region.h"
+
 namespace ui::win32 {
 namespace {
 
@@ -61,8 +63,8 @@ void LayerWindow::SetAlphaBitmap(const AlphaBitmap& bitmap) {
   SIZE size{bitmap.width, bitmap.height};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  UpdateLayeredWindow(Handle(), screen.Get(), nullptr, &size, source.Get(), &origin, 0, &blend,
-                      ULW_ALPHA);
+  hasAlphaBitmap_ = UpdateLayeredWindow(Handle(), screen.Get(), nullptr, &size, source.Get(),
+                                        &origin, 0, &blend, ULW_ALPHA) != FALSE;
 }
 
 void LayerWindow::EnableWhiteColourKey() {
@@ -70,9 +72,40 @@ void LayerWindow::EnableWhiteColourKey() {
   SetLayeredWindowAttributes(Handle(), RGB(255, 255, 255), 0, LWA_COLORKEY);
 }
 
+void LayerWindow::SetRegion(const PixelRegion& region) {
+  if (IsWindowVisible(Handle())) {
+    ApplyRegion(region);
+  } else {
+    pendingRegion_ = region;
+  }
+}
+
+void LayerWindow::Show() {
+  ShowWindow(Handle(), SW_SHOW);
+  if (pendingRegion_) {
+    ApplyRegion(*pendingRegion_);
+    pendingRegion_.reset();
+  }
+}
+
+// HACK: Wine shapes a colour-keyed window by the key alone and shows the unpainted pixels outside
+// the window region as black. Painting the whole window white (the key: invisible) before the
+// region clips painting keeps those pixels keyed; on Windows the white is simply transparent.
+void LayerWindow::ApplyRegion(const PixelRegion& region) {
+  {
+    WindowDc dc(Handle());
+    RECT client;
+    GetClientRect(Handle(), &client);
+    FillRect(dc.Get(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  GdiObject<HRGN> handle = CreateRegion(region);
+  // The window owns the region once SetWindowRgn has taken it.
+  if (handle && SetWindowRgn(Handle(), handle.Get(), TRUE)) handle.Release();
+}
+
 void LayerWindow::Present(const skin::Surface& surface, const skin::Rect& dirty) {
   const skin::Rect area = dirty.Intersect(surface.Bounds());
-  if (!Handle() || area.Empty()) return;
+  if (!Handle() || area.Empty() || hasAlphaBitmap_) return;
   if (backBuffer_.width != surface.Width() || backBuffer_.height != surface.Height()) {
     backBuffer_ = CreateTopDownDib(surface.Width(), surface.Height(), 24);
     if (!backBuffer_.bits) return;
@@ -104,6 +137,7 @@ std::optional<LRESULT> LayerWindow::OnHitTest(POINT screen) {
 }
 
 void LayerWindow::OnPaint(const RECT& dirty) {
+  if (hasAlphaBitmap_) return;
   events_.OnPaint({dirty.left, dirty.top, dirty.right, dirty.bottom});
 }
 

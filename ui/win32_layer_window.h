@@ -2,13 +2,15 @@
 // One top-level layer window of the launcher: it hands its messages to the portable window logic
 // (WindowEvents) and keeps the back buffer that Present copies to the screen. Included only by
 // win32_* sources.
+#include <optional>
 #include <string>
 
 #include "skin/surface.h"
 #include "ui/alpha_bitmap.h"
-#include "ui/window_events.h"
+#include "ui/pixel_region.h"
 #include "ui/win32_handles.h"
 #include "ui/win32_window.h"
+#include "ui/window_events.h"
 
 namespace ui::win32 {
 
@@ -22,7 +24,10 @@ class LayerWindow : public Window {
   // Per-pixel alpha through UpdateLayeredWindow; the window takes the bitmap's size.
   void SetAlphaBitmap(const AlphaBitmap& bitmap);
   void EnableWhiteColourKey();
-  // Copies `dirty` of `surface` to the window now.
+  // The window's region; a hidden window gets it when it is shown.
+  void SetRegion(const PixelRegion& region);
+  void Show();
+  // Copies `dirty` of `surface` to the window now; nothing once the window has its alpha bitmap.
   void Present(const skin::Surface& surface, const skin::Rect& dirty);
 
  private:
@@ -36,11 +41,14 @@ class LayerWindow : public Window {
   bool OnCloseRequest() override;
   void OnDestroy() override;
   void AddExtendedStyle(LONG_PTR style);
+  void ApplyRegion(const PixelRegion& region);
 
   WindowEvents& events_;
   bool isMain_ = false;
   bool trackingLeave_ = false;
+  bool hasAlphaBitmap_ = false;  // the system keeps the picture: no painting from then on
   TopDownDib backBuffer_;
+  std::optional<PixelRegion> pendingRegion_;
 };
 
 }  // namespace ui::win32

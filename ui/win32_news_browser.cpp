@@ -90,8 +90,8 @@ bool Win32NewsBrowser::Activate() {
   OleSetContainedObject(object_.Get(), TRUE);
   RECT area;
   GetClientRect(container_.Handle(), &area);
-  if (FAILED(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
-                             static_cast<IOleClientSite*>(site_), 0, container_.Handle(), &area))) {
+  if (FAILED(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(site_),
+                             0, container_.Handle(), &area))) {
     return false;
   }
   if (FAILED(object_->QueryInterface(IID_IWebBrowser2, browser_.PutVoid()))) return false;

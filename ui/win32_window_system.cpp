@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/process.h"
+#include "ui/native_window_system.h"
 #include "ui/win32_news_browser.h"
-#include "ui/win32_region.h"
 #include "ui/win32_taskbar.h"
 
 namespace ui::win32 {
@@ -49,7 +49,7 @@ HWND Win32WindowSystem::HandleOf(WindowId window) const {
 }
 
 void Win32WindowSystem::ShowLayerWindow(WindowId window) {
-  ShowWindow(HandleOf(window), SW_SHOW);
+  if (HandleOf(window)) windows_[window - 1]->Show();
 }
 
 void Win32WindowSystem::SetAlphaBitmap(WindowId window, const AlphaBitmap& bitmap) {
@@ -57,9 +57,7 @@ void Win32WindowSystem::SetAlphaBitmap(WindowId window, const AlphaBitmap& bitma
 }
 
 void Win32WindowSystem::SetRegion(WindowId window, const PixelRegion& region) {
-  GdiObject<HRGN> handle = CreateRegion(region);
-  // The window owns the region once SetWindowRgn has taken it.
-  if (handle && SetWindowRgn(HandleOf(window), handle.Get(), TRUE)) handle.Release();
+  if (HandleOf(window)) windows_[window - 1]->SetRegion(region);
 }
 
 void Win32WindowSystem::EnableWhiteColourKey(WindowId window) {
@@ -175,3 +173,11 @@ void Win32WindowSystem::ExitProcess(int code) {
 }
 
 }  // namespace ui::win32
+
+namespace ui {
+
+std::unique_ptr<WindowSystem> CreateNativeWindowSystem() {
+  return std::make_unique<win32::Win32WindowSystem>();
+}
+
+}  // namespace ui

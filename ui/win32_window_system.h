@@ -1,6 +1,8 @@
 #pragma once
 // The Win32 window system: the real calls behind ui/window_system.h. Included only by win32_*
 // sources (the launcher's Windows entry makes one).
+#include <ole2.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -27,9 +29,23 @@ class WakeWindow : public Window {
   std::atomic<bool> pending_{false};
 };
 
+// COM and OLE on the window thread for as long as the window system lives.
+class OleSession {
+ public:
+  OleSession() : result_(OleInitialize(nullptr)) {}
+  ~OleSession() {
+    if (SUCCEEDED(result_)) OleUninitialize();
+  }
+  OleSession(const OleSession&) = delete;
+  OleSession& operator=(const OleSession&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
 class Win32WindowSystem : public WindowSystem {
  public:
-  // Construct and use on the window thread, with COM (OLE) initialised on it.
+  // Construct, use and destroy on the window thread.
   Win32WindowSystem() = default;
 
   WindowId CreateLayerWindow(const LayerWindowSpec& spec, WindowEvents& events) override;
@@ -65,6 +81,7 @@ class Win32WindowSystem : public WindowSystem {
   HWND HandleOf(WindowId window) const;
   HWND MainHandle() const { return HandleOf(1); }
 
+  OleSession ole_;  // first: set up before any window, ended after all are gone
   WakeWindow wake_;
   GdiTextPainter text_;
   std::vector<std::unique_ptr<LayerWindow>> windows_;  // window id - 1

@@ -2,7 +2,7 @@
 """A patch server for tests that can misbehave on purpose.
 
 Serves a published content folder (files.xml and .bz2 files) and answers POST /download.php like the
-real batch endpoint, on 127.0.0.1 at a free port. Prints the base address (ending with "/") as its
+real batch endpoint, on 127.0.0.1 at a free port (or --port N). Prints the base address (ending with "/") as its
 first line, then serves until stdin closes or it is killed. Faults, each optional:
 
   --cut NAME:N        send only the first N bytes of NAME, then drop the connection
@@ -13,6 +13,7 @@ first line, then serves until stdin closes or it is killed. Faults, each optiona
   --slow SECONDS      pause between 64 KiB pieces of every body
   --log FILE          append one line per request: METHOD PATH [batch names]
   --tls CERT:KEY      serve HTTPS with this certificate chain and key (PEM files)
+  --port N            listen on port N (a launcher whose address is built in needs its port)
 """
 import argparse
 import bz2
@@ -122,10 +123,11 @@ def main():
     parser.add_argument("--slow", type=float, default=0)
     parser.add_argument("--log")
     parser.add_argument("--tls")
+    parser.add_argument("--port", type=int, default=0)
     options = parser.parse_args()
     options.cut_pairs = parse_pairs(options.cut)
     options.text_pairs = parse_pairs(options.text)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), Handler)
     server.daemon_threads = True
     server.options = options
     scheme = "http"
