@@ -9,6 +9,18 @@
 namespace ui::win32 {
 namespace {
 
+constexpr UINT kRaiseOwned = WM_APP + 20;
+
+BOOL CALLBACK RaiseIfOwnedBy(HWND window, LPARAM owner) {
+  if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && IsWindowVisible(window)) {
+    // To the bottom first: a window already first in the order would not be raised again.
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, keep);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, keep);
+  }
+  return TRUE;
+}
+
 struct ButtonEvent {
   MouseButton button;
   bool down;
@@ -139,6 +151,29 @@ std::optional<LRESULT> LayerWindow::OnHitTest(POINT screen) {
 void LayerWindow::OnPaint(const RECT& dirty) {
   if (hasAlphaBitmap_) return;
   events_.OnPaint({dirty.left, dirty.top, dirty.right, dirty.bottom});
+}
+
+// NOTE: Windows hides the owned windows (the foreground layer) with their minimised owner and
+// shows them again when it is restored; Wine leaves them on the screen, so the main window asks
+// for it itself. On Windows the calls find the windows already as they should be.
+void LayerWindow::OnSized(WPARAM type) {
+  if (!isMain_) return;
+  if (type == SIZE_MINIMIZED) ShowOwnedPopups(Handle(), FALSE);
+  if (type == SIZE_RESTORED) ShowOwnedPopups(Handle(), TRUE);
+}
+
+// HACK: Wine raises an activated or dragged main window above the windows it owns on the X
+// screen, though they stay above it in Windows' own order; raising them again afterwards (posted,
+// so that it comes after the system's own work) keeps the foreground on top. On Windows the owned
+// windows are on top already.
+void LayerWindow::OnRaised() {
+  if (isMain_) PostMessageW(Handle(), kRaiseOwned, 0, 0);
+}
+
+void LayerWindow::OnPrivateMessage(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  if (message == kRaiseOwned) {
+    EnumThreadWindows(GetCurrentThreadId(), RaiseIfOwnedBy, reinterpret_cast<LPARAM>(Handle()));
+  }
 }
 
 void LayerWindow::OnMouseMove(POINT client) {

@@ -33,6 +33,9 @@ class LayerWindow : public Window {
  private:
   std::optional<LRESULT> OnHitTest(POINT screen) override;
   void OnMoved() override { events_.OnMoved(); }
+  void OnSized(WPARAM type) override;
+  void OnRaised() override;
+  void OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint(const RECT& dirty) override;
   void OnMouseMove(POINT client) override;
   void OnMouseButton(UINT message, POINT client) override;

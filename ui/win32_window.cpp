@@ -64,6 +64,15 @@ std::optional<LRESULT> Window::Dispatch(UINT message, WPARAM wParam, LPARAM lPar
     case WM_MOVE:
       OnMoved();
       return 0;
+    case WM_SIZE:
+      OnSized(wParam);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) OnRaised();
+      return std::nullopt;
+    case WM_EXITSIZEMOVE:
+      OnRaised();
+      return std::nullopt;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(handle_, &paint);

@@ -24,6 +24,11 @@ class Window {
   // Each handler returns the message's result, or nothing to leave it to DefWindowProc.
   virtual std::optional<LRESULT> OnHitTest(POINT /*screen*/) { return std::nullopt; }
   virtual void OnMoved() {}
+  // WM_SIZE: SIZE_MINIMIZED, SIZE_RESTORED ...
+  virtual void OnSized(WPARAM /*type*/) {}
+  // The window has been activated (WM_ACTIVATE), or a drag of it has ended (WM_EXITSIZEMOVE);
+  // DefWindowProc handles both as well.
+  virtual void OnRaised() {}
   virtual void OnPaint(const RECT& /*dirty*/) {}
   virtual void OnMouseMove(POINT /*client*/) {}
   virtual void OnMouseButton(UINT /*message*/, POINT /*client*/) {}

@@ -82,8 +82,11 @@ std::optional<ScreenRect> Win32WindowSystem::WindowRect(WindowId window) const {
   return ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
+// NOTE: SWP_NOACTIVATE: the layer being mirrored must not take the activation from the layer
+// that the user drags, or the system's move loop ends after the first step (as under Wine). The
+// foreground stays above all the same: the background owns it.
 void Win32WindowSystem::MoveWindowTo(WindowId window, int left, int top) {
-  SetWindowPos(HandleOf(window), HWND_TOP, left, top, 0, 0, SWP_NOSIZE);
+  SetWindowPos(HandleOf(window), HWND_TOP, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool Win32WindowSystem::IsWindowEnabled(WindowId window) const {

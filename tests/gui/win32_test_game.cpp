@@ -2,6 +2,7 @@
 // game-run.txt beside itself (UTF-8, one "key=value" line each) and ends.
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -30,7 +31,7 @@ int main() {
   const std::wstring current(buffer, folderLength);
   const DWORD tokenLength = GetEnvironmentVariableW(L"__voskUpdater__", buffer, 32768);
   const std::wstring token(buffer, tokenLength);
-  std::ofstream record(Folder(self) + L"game-run.txt", std::ios::binary);
+  std::ofstream record(std::filesystem::path(Folder(self) + L"game-run.txt"), std::ios::binary);
   record << "command=" << Utf8(GetCommandLineW()) << "\ncurrent=" << Utf8(current)
          << "\ntoken=" << Utf8(token) << "\n";
   return 0;
