@@ -89,6 +89,7 @@ class LauncherWindowTest(unittest.TestCase):
         if self.server:
             self.server.stdin.close()
             self.server.wait(timeout=10)
+            self.server.stdout.close()
         shutil.rmtree(self.world, ignore_errors=True)
 
     def serve(self, *flags):
