@@ -54,7 +54,7 @@ void TMainForm::FormCreate() {
     } else {
       BackgroundBranch();
     }
-  } catch (...) {
+  } catch (const std::exception&) {
     ShowCurrentException(context_.branding.caption);
   }
 }

@@ -77,6 +77,7 @@ std::optional<ScreenRect> NullWindowSystem::WindowRect(WindowId window) const {
 }
 
 void NullWindowSystem::MoveWindowTo(WindowId window, int left, int top) {
+  moves.push_back({window, left, top});
   ScreenRect& rect = Get(window).rect;
   // As on a real system, a window put where it already is does not report a move.
   if (rect.left == left && rect.top == top) return;

@@ -111,6 +111,13 @@ class NullWindowSystem : public WindowSystem {
 
   std::vector<Window> windows;  // window id - 1
   NullTextPainter text;
+  struct Move {
+    WindowId window = 0;
+    int left = 0;
+    int top = 0;
+    bool operator==(const Move&) const = default;
+  };
+  std::vector<Move> moves;  // every MoveWindowTo, in order
   int minimised = 0;
   bool mainClosed = false;
   int messageLoops = 0;

@@ -2,10 +2,10 @@
 // A window region built pixel-exactly from rectangles (OR) and single pixels (XOR), inside a
 // fixed frame (the window's client area; whatever lies outside it is never part of the region).
 // A backend turns its row runs into the system's region (an HRGN, X shapes).
-#include <cstdint>
 #include <vector>
 
 #include "skin/geometry.h"
+#include "ui/byte_grid.h"
 
 namespace ui {
 
@@ -21,10 +21,10 @@ class PixelRegion {
  public:
   PixelRegion() = default;
   // An empty region inside a frame of width x height pixels.
-  PixelRegion(int width, int height);
+  PixelRegion(int width, int height) : members_(width, height) {}
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return members_.Width(); }
+  int Height() const { return members_.Height(); }
 
   // Adds the rectangle, clipped to the frame.
   void Or(const skin::Rect& rect);
@@ -35,9 +35,7 @@ class PixelRegion {
   std::vector<RegionRun> Runs() const;
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<std::uint8_t> members_;
+  ByteGrid members_;
 };
 
 }  // namespace ui

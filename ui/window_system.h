@@ -71,12 +71,15 @@ class WindowSystem {
   virtual void MinimiseApplication() = 0;
   // Closes the main window, which ends RunMessageLoop.
   virtual void CloseMainWindow() = 0;
-  // Runs the message loop until the main window has closed.
+  // Runs the message loop until the main window has closed. Afterwards the logic still stops
+  // timers and destroys the browser of windows that may be gone: such calls must be harmless.
   virtual void RunMessageLoop() = 0;
   // Calls `drain` on the window thread soon after `Wake` is called from any thread, also while a
   // modal loop (a message box) runs on the window thread. Set once, before the first Wake.
   virtual void SetWakeHandler(std::function<void()> drain) = 0;
   // Any thread: makes the window thread call the wake handler.
+  // NOTE: post the wake to a window, not to the thread: a modal loop (MessageBoxW) drops thread
+  // messages, and the run would then wait on a box that waits on the user.
   virtual void Wake() = 0;
 
   // --- text ---
