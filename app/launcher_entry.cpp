@@ -18,10 +18,10 @@ ui::FormLayout LoadFormLayout() {
   return ui::ParseFormLayout(*bytes);
 }
 
-// Steps 3 to 5 of the entry: both layers, shown once both are built, then the message loop. The
-// closing window abandons the run's posts first, so the foreground's destruction can wait for the
-// run without either waiting on the other.
-void RunWindows(LauncherContext& context, ui::WindowUiThread& uiThread) {
+}  // namespace
+
+void RunWindows(LauncherContext& context) {
+  ui::WindowUiThread& uiThread = context.uiThread;
   std::unique_ptr<TMainForm> background;
   std::unique_ptr<TMainForm> foreground;
   struct Teardown {
@@ -49,8 +49,6 @@ void RunWindows(LauncherContext& context, ui::WindowUiThread& uiThread) {
   context.system.RunMessageLoop();
 }
 
-}  // namespace
-
 int RunLauncher(ui::WindowSystem& system, const StringSource& strings) {
   static TokenRandom random;  // seeded once, when the program starts
   ui::WindowUiThread uiThread([&system] { system.Wake(); });
@@ -73,7 +71,7 @@ int RunLauncher(ui::WindowSystem& system, const StringSource& strings) {
                             path,
                             folder,
                             [path, folder] { RunStartupSettingsStep(path, folder); }};
-    RunWindows(context, uiThread);
+    RunWindows(context);
   } catch (...) {
     ShowCurrentException(title);
   }

@@ -78,6 +78,8 @@ Form::Form(WindowSystem& system, const FormLayout& layout, std::u16string captio
 
 Form::~Form() {
   FreeComponents();
+  // No event may reach this form once it is gone (a message box's loop still dispatches).
+  system_.DestroyLayerWindow(window_);
 }
 
 void Form::CreateComponents(const FormLayout& layout, const PictureSource& pictures) {

@@ -55,6 +55,7 @@ class NullWindowSystem : public WindowSystem {
     LayerWindowSpec spec;
     WindowEvents* events = nullptr;
     bool shown = false;
+    bool destroyed = false;
     ScreenRect rect;
     bool enabled = true;
     bool hasAlphaBitmap = false;
@@ -77,6 +78,7 @@ class NullWindowSystem : public WindowSystem {
   static constexpr int kScreenHeight = 1080;
 
   WindowId CreateLayerWindow(const LayerWindowSpec& spec, WindowEvents& events) override;
+  void DestroyLayerWindow(WindowId window) override { Get(window).destroyed = true; }
   void ShowLayerWindow(WindowId window) override;
   void SetAlphaBitmap(WindowId window, const AlphaBitmap& bitmap) override;
   void SetRegion(WindowId window, const PixelRegion& region) override;

@@ -41,6 +41,9 @@ class WindowSystem {
   // A borderless, not yet visible window whose client area has the given size, centred on the
   // screen. `events` receives its events and must outlive the window.
   virtual WindowId CreateLayerWindow(const LayerWindowSpec& spec, WindowEvents& events) = 0;
+  // Destroys the window; no event comes for it afterwards. Harmless for a window that the system
+  // has already destroyed (an owned window goes with its owner).
+  virtual void DestroyLayerWindow(WindowId window) = 0;
   // Shows the window (the layout's windows are visible once created).
   virtual void ShowLayerWindow(WindowId window) = 0;
   // Background layer: makes the window layered and hands it the picture with per-pixel alpha

@@ -75,6 +75,8 @@ class WindowFixture {
                    AppSettings.gameExecutable = u"Game Folder/game one.exe";
                  }} {
     system.SetWakeHandler([this] { uiThread.Drain(); });
+    // A test never depends on how fast the run ends: only the test of that path shortens it.
+    context_.runStopWait = std::chrono::hours(1);
   }
   ~WindowFixture() { Close(); }
 
