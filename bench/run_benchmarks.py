@@ -7,7 +7,7 @@ same data and machine.
 
 verification: launcher-cli --full-check over a cached tree vs the MD5 limit of the machine (OpenSSL
               MD5 speed of one core x cores) and vs md5sum run in parallel on the same files;
-The server is nginx + php-fpm with download.php (as root: tests/servers/php-server.sh).
+The server is nginx + php-fpm with download.php (as root: testkit/servers/php-server.sh).
 
 download:     a fresh download over loopback vs curl | bzip2 -d | tee | md5sum per file on the same
               data, and vs plain bzip2 -d (the decompression limit); peak memory of the launcher;
@@ -24,7 +24,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PHP_SERVER = os.path.join(HERE, "..", "tests", "servers", "php-server.sh")
+PHP_SERVER = os.path.join(HERE, "..", "testkit", "servers", "php-server.sh")
 MIB = 1048576
 CORES = os.cpu_count() or 1
 
@@ -68,7 +68,7 @@ def write_list(game, names):
 
 
 class Server:
-    """nginx + php-fpm with download.php (tests/servers/php-server.sh) on a free port."""
+    """nginx + php-fpm with download.php (testkit/servers/php-server.sh) on a free port."""
 
     def __init__(self, root):
         self.state = tempfile.mkdtemp(prefix="bench-nginx-")

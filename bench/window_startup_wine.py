@@ -89,10 +89,10 @@ def main():
     server = None
     try:
         subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
-        subprocess.run([sys.executable, os.path.join(HERE, "..", "tests", "servers",
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "testkit", "servers",
                                                      "make_content.py"),
                         os.path.join(world, "game"), content], check=True)
-        server = subprocess.Popen([sys.executable, os.path.join(HERE, "..", "tests", "servers",
+        server = subprocess.Popen([sys.executable, os.path.join(HERE, "..", "testkit", "servers",
                                                                 "fault_server.py"),
                                    content, "--port", "18642"],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)

@@ -9,7 +9,7 @@
 #include "engine/stored_timestamp.h"
 #include "platform/exception.h"
 #include "tests/support/recording_message_boxes.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 
 namespace app {
 namespace {

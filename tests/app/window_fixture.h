@@ -9,7 +9,7 @@
 #include "app/main_form.h"
 #include "app/settings.h"
 #include "tests/support/recording_message_boxes.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 #include "ui/null_window_system.h"
 #include "ui/window_ui_thread.h"
 

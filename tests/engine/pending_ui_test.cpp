@@ -6,7 +6,7 @@
 #include "engine/downloader_thread.h"
 #include "platform/console_message_boxes.h"
 #include "tests/support/recording_ui.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 
 namespace engine {
 namespace {

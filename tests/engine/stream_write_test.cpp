@@ -14,7 +14,7 @@
 #include "tests/support/md5_text.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_ui.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 
 namespace engine {
 namespace {

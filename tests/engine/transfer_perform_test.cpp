@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/file_helpers.h"
-#include "tests/support/running_patch_server.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/file_helpers.h"
+#include "testkit/running_patch_server.h"
+#include "testkit/temp_folder.h"
 
 namespace engine {
 namespace {

@@ -14,12 +14,12 @@
 #include "app/language_texts.h"
 #include "engine/batch_request.h"
 #include "engine/downloader_thread.h"
-#include "tests/support/file_helpers.h"
+#include "testkit/file_helpers.h"
 #include "tests/support/md5_text.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_ui.h"
-#include "tests/support/running_patch_server.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/running_patch_server.h"
+#include "testkit/temp_folder.h"
 
 namespace engine {
 namespace {

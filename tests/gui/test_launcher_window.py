@@ -19,7 +19,7 @@ import xml.etree.ElementTree as ElementTree
 from screen import Display, read_rgba, text_width, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SERVERS = os.path.join(HERE, "..", "servers")
+SERVERS = os.path.join(HERE, "..", "..", "testkit", "servers")
 PORT = 18642
 CAPTION = "Zentora"
 FONT = "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"

@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SERVERS = os.path.join(HERE, "..", "servers")
+SERVERS = os.path.join(HERE, "..", "..", "testkit", "servers")
 
 
 def cli_command():

@@ -10,7 +10,7 @@ import unittest
 from harness import HERE, LauncherTest
 
 MIB = 1048576
-PHP_SERVER = os.path.join(HERE, "..", "servers", "php-server.sh")
+PHP_SERVER = os.path.join(HERE, "..", "..", "testkit", "servers", "php-server.sh")
 
 
 class PatchServer:

@@ -16,7 +16,7 @@
 #include "platform/program.h"
 #include "platform/resources.h"
 #include "tests/support/recording_message_boxes.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 
 namespace platform {
 namespace {

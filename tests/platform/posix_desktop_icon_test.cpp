@@ -8,7 +8,7 @@
 
 #include "platform/desktop_icon.h"
 #include "platform/exception.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 
 namespace platform {
 namespace {

@@ -10,7 +10,7 @@
 #include "skin/image_button.h"
 #include "skin/png_pack.h"
 #include "tests/support/recording_message_boxes.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 #include "tools/skinpack/skinpack.h"
 
 namespace skin {

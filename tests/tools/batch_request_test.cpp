@@ -4,7 +4,7 @@
 
 #include "engine/batch_request.h"
 #include "engine/download_list.h"
-#include "tests/support/http_client.h"
+#include "testkit/http_client.h"
 
 namespace patch_server {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/settings.h"
 #include "platform/files.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 
 namespace tools {
 namespace {

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/file_helpers.h"
-#include "tests/support/http_client.h"
-#include "tests/support/running_patch_server.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/file_helpers.h"
+#include "testkit/http_client.h"
+#include "testkit/running_patch_server.h"
+#include "testkit/temp_folder.h"
 #include "tools/patch-server/serve_command.h"
 
 extern char** environ;

@@ -13,9 +13,9 @@
 
 #include "engine/file_list_parser.h"
 #include "platform/text.h"
-#include "tests/support/file_helpers.h"
+#include "testkit/file_helpers.h"
 #include "tests/support/recording_message_boxes.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 #include "tools/publish/file_digest.h"
 
 namespace publish {

@@ -7,11 +7,11 @@
 #include <random>
 #include <sstream>
 
-#include "tests/support/file_helpers.h"
-#include "tests/support/http_client.h"
-#include "tests/support/php_server.h"
-#include "tests/support/running_patch_server.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/file_helpers.h"
+#include "testkit/http_client.h"
+#include "testkit/php_server.h"
+#include "testkit/running_patch_server.h"
+#include "testkit/temp_folder.h"
 #include "tools/publish/publish_command.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "skin/png_pack.h"
 #include "tests/skin/test_pictures.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 #include "tools/skinpack/skin_folder.h"
 
 namespace tools {

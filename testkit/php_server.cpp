@@ -1,4 +1,4 @@
-#include "tests/support/php_server.h"
+#include "testkit/php_server.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 // nginx + php-fpm with server/download.php, serving a folder on 127.0.0.1 for the life of the
-// object (tests/servers/php-server.sh does the work; it needs root or a user that may run both).
+// object (testkit/servers/php-server.sh does the work; it needs root or a user that may run both).
 #include <filesystem>
 #include <string>
 
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 
 namespace testing_support {
 
