@@ -30,12 +30,12 @@ case $file in
     fi
     ;;
   *)
-    expect "position-independent executable" "$(readelf -h "$file")" 'Type:[[:space:]]+DYN'
-    dynamic=$(readelf -d "$file")
+    expect "position-independent executable" "$(readelf -W -h "$file")" 'Type:[[:space:]]+DYN'
+    dynamic=$(readelf -W -d "$file")
     expect "PIE flag" "$dynamic" 'FLAGS_1.*PIE'
     expect "BIND_NOW" "$dynamic" '\(FLAGS\).*BIND_NOW|FLAGS_1.* NOW'
-    expect "RELRO segment" "$(readelf -l "$file")" 'GNU_RELRO'
-    expect "stack protector" "$(readelf --dyn-syms "$file")" '__stack_chk_fail'
+    expect "RELRO segment" "$(readelf -W -l "$file")" 'GNU_RELRO'
+    expect "stack protector" "$(readelf -W --dyn-syms "$file")" '__stack_chk_fail'
     ;;
 esac
 exit $failed
