@@ -25,6 +25,8 @@ endif()
 # Hardening for everything that is built, third-party code included: a stack overwrite ends the
 # program, and the loader places and protects the image so that a stray write cannot become code.
 add_compile_options(-fstack-protector-strong)
+# At link time the flag brings in libssp where the C library has no guard of its own (MinGW).
+add_link_options(-fstack-protector-strong)
 if(WIN32)
   # DEP, and ASLR with the whole 64-bit range; libssp comes in statically with -static below.
   add_link_options(LINKER:--nxcompat LINKER:--dynamicbase LINKER:--high-entropy-va)
