@@ -22,6 +22,27 @@ if(LAUNCHER_SANITIZE)
   add_link_options(${sanitize_flags})
 endif()
 
+# Hardening for everything that is built, third-party code included: a stack overwrite ends the
+# program, and the loader places and protects the image so that a stray write cannot become code.
+add_compile_options(-fstack-protector-strong)
+# At link time the flag brings in libssp where the C library has no guard of its own (MinGW).
+add_link_options(-fstack-protector-strong)
+if(WIN32)
+  # DEP, and ASLR with the whole 64-bit range; libssp comes in statically with -static below.
+  add_link_options(LINKER:--nxcompat LINKER:--dynamicbase LINKER:--high-entropy-va)
+else()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES C CXX)
+  # Full RELRO: every symbol is bound at start, then the tables turn read-only.
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+  # _FORTIFY_SOURCE works only with optimisation, and its checked calls get in the way of the
+  # sanitizers' own interceptors.
+  if(NOT LAUNCHER_SANITIZE)
+    add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  endif()
+endif()
+
 if(WIN32)
   # One static .exe with no DLL beside it; UTF-16 Win32 entry points throughout.
   target_compile_definitions(launcher_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX

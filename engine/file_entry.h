@@ -17,6 +17,7 @@ struct File {
   Md5Digest hash{};       // MD5 of the decompressed content
   std::int64_t size = 0;  // size of the .bz2 form on the server; 0 marks a done entry in work lists
   double timestamp = 0;   // compared only for order, never turned into a date
+  bool runnable = false;  // a program: a POSIX launcher gives it the run bit when it writes it
 
   File() = default;
   // Reads `hashText` leniently (see ReadHashLenient); throws platform::Exception on a bad hash.

@@ -63,6 +63,8 @@ File ReadFileEntry(const pugi::xml_node& node) {
   File entry(std::string_view(node.name()) == "critical", static_cast<bool>(node.attribute("once")),
              FromUtf8(node.attribute("path").value()), node.attribute("hash").value(),
              node.attribute("size").as_llong(0), 0.0);
+  // Like once, any value counts; Windows reads it and has nothing to do with it.
+  entry.runnable = static_cast<bool>(node.attribute("exec"));
   if (const pugi::xml_attribute timestamp = node.attribute("timestamp")) {
     entry.timestamp = ReadTimestamp(timestamp.value());
   }

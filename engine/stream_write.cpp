@@ -11,6 +11,7 @@
 #include "platform/invariant.h"
 #include "platform/message_box.h"
 #include "platform/perf_counter.h"
+#include "platform/run_bit.h"
 #include "platform/text.h"
 #include "platform/text_rules.h"
 
@@ -83,13 +84,17 @@ bool FinishStream(TDownloaderThread& run, const Buffer& buffer, unsigned produce
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Final(md.data(), &c) == 1);
   if (!WriteOut(run, buffer, produced)) return false;
   EndDecompression();
-  if (md != run.CursorEntry().hash) {
+  const bool matched = md == run.CursorEntry().hash;
+  if (!matched) {
     run.DiscardPartialFile();
     platform::ShowMessageBox(u"Hashes mismatch!", run.CursorEntry().path,
                              platform::MessageIcon::kError);
     run.digestFailed = true;
   }
   run.file.Close();
+  if (matched && run.CursorEntry().runnable) {
+    platform::GiveRunBit(run.LocalPath(run.CursorEntry().path));
+  }
   return OpenNextFile(run);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/verification.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
+#include "platform/run_bit.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -60,6 +61,12 @@ void RefuseLinks(const TDownloaderThread& run, const DownloadList& list) {
   RefuseLinkOnPath(run.settings.programFolder, DataDatPath(u"", run.settings.gameExePath));
 }
 
+// The game executable can be started: a fresh copy is written with the default mode, and a folder
+// copied or unpacked by hand may have lost the bit. Nothing happens when it is missing or a link.
+void MakeGameRunnable(const TDownloaderThread& run) {
+  platform::GiveRunBit(run.settings.programFolder + run.settings.gameExePath);
+}
+
 // Verification and the download phase; returns how the run ends.
 Ending Repair(TDownloaderThread& run, DownloadList& list) {
   const double stored = run.storedTimestampRef;
@@ -75,6 +82,7 @@ Ending Repair(TDownloaderThread& run, DownloadList& list) {
   const bool fetched = DownloadFiles(run, list, total);
   if (run.StopRequested()) return Ending::kEndOfRun;
   if (!fetched) run.settings.process->Exit(0);
+  MakeGameRunnable(run);
   // Nothing fetched: nothing newer was applied, data.dat stays as it is.
   if (!list.empty()) RaiseStoredTimestamp(run, stored, NewestTimestamp(list));
   return Ending::kEndOfRun;
@@ -96,6 +104,7 @@ Ending ApplyList(TDownloaderThread& run, const std::string& listText) {
 }
 
 Ending Update(TDownloaderThread& run) {
+  MakeGameRunnable(run);
   transferHandle.reset(curl_easy_init());
   if (!transferHandle) {
     ShowCouldNotUpdate(run, u"");

@@ -8,6 +8,7 @@
 
 #include "platform/desktop_icon.h"
 #include "platform/exception.h"
+#include "platform/files.h"
 #include "platform/win32_text.h"
 
 namespace platform {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes published test content: one .bz2 per file of a game folder and files.xml.
 
-  make_content.py GAME_DIR OUT_DIR [--critical PATH]... [--once PATH]... [--self FILE [--self-path P]]
+  make_content.py GAME_DIR OUT_DIR [--critical PATH]... [--once PATH]... [--exec PATH]...
+                  [--self FILE [--self-path P]]
                   [--timestamp PATH=HEX]... [--wrong-hash PATH]...
 
 Paths in files.xml use backslashes. Every entry gets timestamp 3FF0000000000000 (1.0) unless told
@@ -37,6 +38,7 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--critical", action="append", default=[])
     parser.add_argument("--once", action="append", default=[])
+    parser.add_argument("--exec", action="append", default=[])
     parser.add_argument("--self")
     parser.add_argument("--self-path")
     parser.add_argument("--timestamp", action="append", default=[])
@@ -54,6 +56,7 @@ def main():
             digest = "0" * 32
         element = "critical" if path in options.critical else "normal"
         once = ' once="once"' if path in options.once else ""
+        once += ' exec="exec"' if path in options.exec else ""
         lines.append("<%s path=%s size=\"%d\" hash=\"%s\" timestamp=\"%s\"%s/>" % (
             element, quoteattr(path), size, digest, stamps.get(path, "3FF0000000000000"), once))
     lines.append("</files>")

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/text.h"
 #include "tests/support/recording_message_boxes.h"
 
 namespace engine {
@@ -102,6 +103,38 @@ TEST(ParseFileList, FlagsComeFromTheExactElementNameAndThePresenceOfOnce) {
     ASSERT_EQ(outcome.files.size(), 1u);
     EXPECT_EQ(outcome.files.begin()->critical, c.critical);
     EXPECT_EQ(outcome.files.begin()->once, c.once);
+  }
+}
+
+// The exec attribute marks a program and changes nothing else that is read, wherever it stands:
+// a launcher that has no use for it (Windows) reads the same set with or without it.
+TEST(ParseFileList, ExecMarksAProgramAndLeavesEveryOtherFieldAsItWas) {
+  const std::string kHash = kHashB;
+  const auto list = [&](std::string_view before, std::string_view after) {
+    return List("<critical " + std::string(before) + "path=\"bin\\game\" size=\"42\" hash=\"" +
+                kHash + "\" timestamp=\"3FF0000000000000\"" + std::string(after) + "/>" +
+                Entry("normal", "lib\\a.so", " once=\"once\"") + Entry("normal", "b.txt"));
+  };
+  const Outcome plain = Parse(list("", ""));
+  ASSERT_TRUE(plain.accepted);
+  const std::pair<const char*, const char*> kMarked[] = {
+      {"", " exec=\"exec\""}, {"exec=\"\" ", ""}, {"", " exec=\"0\""}};
+  for (const auto& [before, after] : kMarked) {
+    SCOPED_TRACE(std::string(before) + after);
+    const Outcome marked = Parse(list(before, after));
+    ASSERT_TRUE(marked.accepted);
+    ASSERT_EQ(Paths(marked.files), Paths(plain.files));
+    for (auto m = marked.files.begin(), p = plain.files.begin(); m != marked.files.end();
+         ++m, ++p) {
+      SCOPED_TRACE(platform::Utf8FromUtf16(m->path));
+      EXPECT_EQ(m->critical, p->critical);
+      EXPECT_EQ(m->hash, p->hash);
+      EXPECT_EQ(m->size, p->size);
+      EXPECT_EQ(m->timestamp, p->timestamp);
+      EXPECT_EQ(m->once, p->once);
+      EXPECT_EQ(m->runnable, m->path == u"bin\\game");
+      EXPECT_FALSE(p->runnable);
+    }
   }
 }
 

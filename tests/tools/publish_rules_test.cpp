@@ -46,16 +46,23 @@ TEST(PublishRules, ReadsKindsAndPatternsAndMatchesListPaths) {
       "critical bin/*.exe\r\n"
       "\n"
       "  once   config/user settings.cfg  \n"
-      "critical *.dll\n");
+      "critical *.dll\n"
+      "exec bin/game\n"
+      "exec\t*.sh\n");
   EXPECT_TRUE(rules.IsCritical("bin\\game.exe"));
   EXPECT_TRUE(rules.IsCritical("bin\\plugins\\a.dll"));
   EXPECT_FALSE(rules.IsCritical("game.exe"));
   EXPECT_TRUE(rules.IsOnce("config\\user settings.cfg"));
   EXPECT_FALSE(rules.IsOnce("bin\\game.exe"));
+  EXPECT_TRUE(rules.IsExec("bin\\game"));
+  EXPECT_TRUE(rules.IsExec("tools\\run.sh"));
+  EXPECT_FALSE(rules.IsExec("bin\\game.exe"));
+  EXPECT_FALSE(rules.IsCritical("bin\\game"));
 }
 
 TEST(PublishRules, NamesTheLineOfAFault) {
-  const char* const kBad[] = {"critical\n", "hashed *.exe\n", "once\t \n"};
+  const char* const kBad[] = {"critical\n", "hashed *.exe\n", "once\t \n", "exec\n",
+                              "executable game\n"};
   for (const char* text : kBad) {
     SCOPED_TRACE(text);
     try {

@@ -81,7 +81,7 @@ class PublishTest : public testing::Test {
     WriteFile(Game() / "data" / "a&b.txt", "ampersand");
     WriteFile(Game() / "config" / "user.cfg", "volume=5");
     WriteFile(Game() / "empty.dat", "");
-    WriteFile(temp_.Path() / "rules", "critical *.exe\nonce config/**\n");
+    WriteFile(temp_.Path() / "rules", "critical *.exe\nonce config/**\nexec *.exe\n");
   }
 
   testing_support::TempFolder temp_;
@@ -116,12 +116,13 @@ TEST_F(PublishTest, WritesAListTheLauncherReadsAndTheBz2FilesItNames) {
     EXPECT_GT(file.timestamp, 0.0);
     EXPECT_EQ(file.critical, path == u"game.exe");
     EXPECT_EQ(file.once, path == u"config\\user.cfg");
+    EXPECT_EQ(file.runnable, path == u"game.exe");
   }
 }
 
 TEST_F(PublishTest, WritesTheExactListFormat) {
   WriteFile(Game() / "a&b" / "x.txt", "x");
-  WriteFile(temp_.Path() / "rules", "critical x.txt\nonce x.txt\n");
+  WriteFile(temp_.Path() / "rules", "critical x.txt\nonce x.txt\nexec x.txt\n");
   ASSERT_EQ(Publish({"--rules", (temp_.Path() / "rules").string()}).status, 0);
   const std::string list = ReadFile(Out() / "files.xml");
   const std::size_t line = list.find("<critical ");
@@ -133,7 +134,7 @@ TEST_F(PublishTest, WritesTheExactListFormat) {
   EXPECT_NE(element.find(" hash=\"9dd4e461268c8034f5c8564e155c67a6\" timestamp=\""),
             std::string::npos)
       << element;
-  EXPECT_TRUE(element.ends_with("\" once=\"once\"/>")) << element;
+  EXPECT_TRUE(element.ends_with("\" once=\"once\" exec=\"exec\"/>")) << element;
 }
 
 TEST_F(PublishTest, ASecondPublishMovesOnlyTheChangedFile) {

@@ -38,6 +38,7 @@ std::string ElementText(std::string_view name, const ListEntry& entry, bool with
                      "\" size=\"" + std::to_string(entry.size) + "\" hash=\"" + entry.hash + "\"";
   if (withTimestamp) line += " timestamp=\"" + TimestampText(entry.timestamp) + "\"";
   if (entry.once) line += " once=\"once\"";
+  if (entry.exec) line += " exec=\"exec\"";
   return line + "/>\n";
 }
 
@@ -52,6 +53,7 @@ ListEntry ReadEntry(const pugi::xml_node& node) {
   ListEntry entry;
   entry.critical = std::string_view(node.name()) == "critical";
   entry.once = static_cast<bool>(node.attribute("once"));
+  entry.exec = static_cast<bool>(node.attribute("exec"));
   entry.path = node.attribute("path").value();
   entry.hash = LowerHash(node.attribute("hash").value());
   entry.size = node.attribute("size").as_llong(0);

@@ -13,6 +13,7 @@ namespace publish {
 struct ListEntry {
   bool critical = false;
   bool once = false;
+  bool exec = false;  // a program: written as exec="exec", given the run bit by a POSIX launcher
   std::string path;
   std::string hash;       // MD5 of the content: 32 lower-case hexadecimal digits
   std::int64_t size = 0;  // bytes of the .bz2 form
@@ -21,7 +22,7 @@ struct ListEntry {
 
 // The text of files.xml: the self element first when there is one (path, size, hash), then one
 // self-closing element per entry ("critical" or "normal") with its attributes in the order path,
-// size, hash, timestamp, once.
+// size, hash, timestamp, once, exec.
 std::string WriteFileList(const std::optional<ListEntry>& self,
                           const std::vector<ListEntry>& entries);
 

@@ -17,7 +17,8 @@ constexpr std::string_view kUsage =
 constexpr platform::OptionHelp kOptions[] = {
     {"GAME_DIR", "the game folder to publish"},
     {"OUT_DIR", "the content folder to write: files.xml and one .bz2 per file"},
-    {"--rules FILE", "lines \"critical PATTERN\" and \"once PATTERN\" that mark files"},
+    {"--rules FILE",
+     "lines \"critical PATTERN\", \"once PATTERN\" and \"exec PATTERN\" that mark files"},
     {"--self FILE", "publish the launcher's executable as the list's self entry"},
     {"--prune", "remove .bz2 files that the new list no longer names"},
     {"--threads N", "compress on N threads, 1 to 1024 (default: one per core)"},

@@ -64,12 +64,17 @@ void AddRule(PublishRules& rules, std::string_view line, int number) {
   const std::string_view kind = line.substr(0, blank);
   const std::string_view pattern =
       blank == std::string_view::npos ? std::string_view() : platform::Trim(line.substr(blank));
-  if ((kind != "critical" && kind != "once") || pattern.empty()) {
+  std::vector<std::string>* patterns = kind == "critical" ? &rules.critical
+                                       : kind == "once"   ? &rules.once
+                                       : kind == "exec"   ? &rules.exec
+                                                          : nullptr;
+  if (patterns == nullptr || pattern.empty()) {
     throw std::runtime_error("line " + std::to_string(number) +
-                             ": expected \"critical PATTERN\" or \"once PATTERN\", found \"" +
+                             ": expected \"critical PATTERN\", \"once PATTERN\" or \"exec "
+                             "PATTERN\", found \"" +
                              std::string(line) + "\"");
   }
-  (kind == "critical" ? rules.critical : rules.once).emplace_back(pattern);
+  patterns->emplace_back(pattern);
 }
 
 }  // namespace
@@ -88,6 +93,10 @@ bool PublishRules::IsCritical(std::string_view listPath) const {
 
 bool PublishRules::IsOnce(std::string_view listPath) const {
   return AnyMatches(once, listPath);
+}
+
+bool PublishRules::IsExec(std::string_view listPath) const {
+  return AnyMatches(exec, listPath);
 }
 
 PublishRules ReadPublishRules(std::string_view text) {

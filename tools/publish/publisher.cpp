@@ -99,6 +99,7 @@ std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
     Item item{{}, std::move(file.source), file.bytes};
     item.entry.critical = rules.IsCritical(file.listPath);
     item.entry.once = rules.IsOnce(file.listPath);
+    item.entry.exec = rules.IsExec(file.listPath);
     item.entry.path = std::move(file.listPath);
     items.push_back(std::move(item));
   }
