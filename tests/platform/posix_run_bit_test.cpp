@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/run_bit.h"
-#include "tests/support/temp_folder.h"
+#include "testkit/temp_folder.h"
 
 namespace platform {
 namespace {
