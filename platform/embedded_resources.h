@@ -1,6 +1,6 @@
 #pragma once
-// The table of embedded resources that cmake/EmbedResources.cmake generates for each POSIX
-// executable; it ends with an entry whose `begin` is null.
+// The tables of embedded resources and strings that cmake/EmbedResources.cmake generates for each
+// POSIX executable; each ends with an entry whose pointer is null.
 
 namespace platform {
 
@@ -13,5 +13,12 @@ struct EmbeddedResource {
 };
 
 extern const EmbeddedResource kEmbeddedResources[];
+
+struct EmbeddedString {
+  unsigned id;
+  const char16_t* text;
+};
+
+extern const EmbeddedString kEmbeddedStrings[];
 
 }  // namespace platform

@@ -17,6 +17,8 @@ packages=(
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth
+  # the launcher's font, and its window tests under Wine: a compositing manager, screenshots, mouse
+  fonts-crosextra-caladea xcompmgr imagemagick x11-apps xdotool
 )
 
 missing=()

@@ -2,7 +2,7 @@
 """A patch server for tests that can misbehave on purpose.
 
 Serves a published content folder (files.xml and .bz2 files) and answers POST /download.php like the
-real batch endpoint, on 127.0.0.1 at a free port. Prints the base address (ending with "/") as its
+real batch endpoint, on 127.0.0.1 at a free port (or --port N). Prints the base address (ending with "/") as its
 first line, then serves until stdin closes or it is killed. Faults, each optional:
 
   --cut NAME:N        send only the first N bytes of NAME, then drop the connection
@@ -19,6 +19,7 @@ first line, then serves until stdin closes or it is killed. Faults, each optiona
   --endless-list      send files.xml as a body that never ends
   --log FILE          append one line per request: METHOD PATH [batch names]
   --tls CERT:KEY      serve HTTPS with this certificate chain and key (PEM files)
+  --port N            listen on port N (a launcher whose address is built in needs its port)
 """
 import argparse
 import bz2
@@ -187,12 +188,13 @@ def main():
     parser.add_argument("--endless-list", action="store_true")
     parser.add_argument("--log")
     parser.add_argument("--tls")
+    parser.add_argument("--port", type=int, default=0)
     options = parser.parse_args()
     options.cut_pairs = parse_pairs(options.cut)
     options.text_pairs = parse_pairs(options.text)
     options.stall_pairs = parse_pairs(options.stall)
     options.status_pairs = parse_pairs(options.status)
-    server = Server(("127.0.0.1", 0), Handler)
+    server = Server(("127.0.0.1", options.port), Handler)
     server.options = options
     scheme = "http"
     if options.tls:

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Time from starting launcher.exe under Wine to both layers painted, next to the time Wine takes
+to start a program that does nothing but write a small file and end (the window tests' game), in
+the same run. The difference is what the launcher itself spends before its window is complete.
+
+    python3 bench/window_startup.py --launcher build/mingw64/tests/gui_launcher.exe \\
+        --reference build/mingw64/tests/gui_test_game.exe [--runs 5]
+
+The launcher is the window tests' build (settings for http://127.0.0.1:18642/); a server that
+answers at once serves a game of one small file there. Both layers count as painted when a pixel of the
+background's emblem and the close button's opaque pixel show on the screen, read through 1-pixel
+screenshots (each takes a few milliseconds; the figure carries that resolution).
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "gui"))
+from screen import Display, read_rgba  # noqa: E402
+
+SKIN = os.path.join(HERE, "..", "resources", "skin")
+ORIGIN = ((1280 - 849) // 2, (1024 - 645) // 2)  # both layers are centred on the screen
+EMBLEM = (330, 95)  # an opaque pixel of the skin's emblem: only the background layer shows it
+CLOSE = (772 + 7, 149 + 6)  # an opaque pixel of the close button: only the foreground shows it
+
+
+def pixel(display, x, y):
+    data = display.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y), "-depth", "8",
+                        "rgb:-"]).stdout
+    return tuple(data[:3])
+
+
+def close(a, b):
+    return max(abs(p - q) for p, q in zip(a, b)) <= 8
+
+
+def expected_pixels():
+    skin = read_rgba(os.path.join(SKIN, "pack", "-1.png"))
+    button = read_rgba(os.path.join(SKIN, "layout", "close_up.png"))
+    emblem = skin.pixel(*EMBLEM)[:3]
+    r, g, b, a = button.pixel(CLOSE[0] - 772, CLOSE[1] - 149)
+    below = skin.pixel(*CLOSE)[:3]
+    return emblem, tuple((t * a + s * (255 - a) + 127) // 255 for t, s in zip((r, g, b), below))
+
+
+def time_launcher(display, env, folder, expected):
+    start = time.monotonic()
+    process = subprocess.Popen(["wine", "launcher.exe"], cwd=folder, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        for point, want in zip((EMBLEM, CLOSE), expected):
+            while not close(pixel(display, ORIGIN[0] + point[0], ORIGIN[1] + point[1]), want):
+                if time.monotonic() - start > 60:
+                    raise RuntimeError("the launcher's window did not appear")
+        return time.monotonic() - start
+    finally:
+        process.kill()
+        process.wait()
+
+
+def time_reference(env, folder):
+    start = time.monotonic()
+    subprocess.run(["wine", "game.exe"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                   capture_output=True, check=True)
+    return time.monotonic() - start
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--launcher", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    options = parser.parse_args()
+    world = tempfile.mkdtemp(prefix="window-startup-")
+    display = Display()
+    env = dict(display.env, WINEPREFIX=os.path.join(world, "prefix"), WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=")
+    content = os.path.join(world, "content")
+    os.makedirs(os.path.join(world, "game", "bin"))
+    with open(os.path.join(world, "game", "bin", "readme.txt"), "w") as readme:
+        readme.write("a game of one small file")
+    server = None
+    try:
+        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "tests", "servers",
+                                                     "make_content.py"),
+                        os.path.join(world, "game"), content], check=True)
+        server = subprocess.Popen([sys.executable, os.path.join(HERE, "..", "tests", "servers",
+                                                                "fault_server.py"),
+                                   content, "--port", "18642"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        server.stdout.readline()
+        shutil.copy(options.launcher, os.path.join(world, "launcher.exe"))
+        shutil.copy(options.reference, os.path.join(world, "game.exe"))
+        expected = expected_pixels()
+        # One run first that is not counted: Wine starts its desktop process for the first window.
+        time_launcher(display, env, world, expected)
+        launcher, reference = [], []
+        for _ in range(options.runs):
+            reference.append(time_reference(env, world))
+            launcher.append(time_launcher(display, env, world, expected))
+            time.sleep(0.5)
+        shown = statistics.median(launcher)
+        bare = statistics.median(reference)
+        print("start to both layers painted: %.0f ms (median of %d)" % (shown * 1000, len(launcher)))
+        print("Wine start and end of a program that does nothing: %.0f ms" % (bare * 1000))
+        print("the launcher's own part: %.0f ms" % ((shown - bare) * 1000))
+    finally:
+        if server:
+            server.stdin.close()
+            server.wait()
+            server.stdout.close()
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        display.stop()
+        shutil.rmtree(world, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,120 @@
+"""A screen for window tests: Xvfb (24-bit) with xcompmgr, so per-pixel alpha blends as on a
+desktop; screenshots as RGB pixels through ImageMagick; the mouse through xdotool; pictures read
+as RGBA through ImageMagick."""
+import os
+import subprocess
+import time
+
+SCREEN_WIDTH = 1280
+SCREEN_HEIGHT = 1024
+
+
+def wait_for(condition, timeout, step=0.1):
+    """Polls `condition` until it returns a true value (returned) or `timeout` seconds pass (None).
+    A bound on waiting for the program under test, not an assertion about its speed."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(step)
+
+
+class Display:
+    """Xvfb on the first free display number from 90, with a compositing manager."""
+
+    def __init__(self):
+        self.processes = []
+        number = 90
+        while os.path.exists("/tmp/.X%d-lock" % number):
+            number += 1
+        self.name = ":%d" % number
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self._start(["Xvfb", self.name, "-screen", "0",
+                     "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"])
+        if not wait_for(self._ready, 30):
+            self.stop()
+            raise RuntimeError("Xvfb did not start on " + self.name)
+        self._start(["xcompmgr"])
+
+    def _start(self, command):
+        self.processes.append(subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+
+    def _ready(self):
+        return self.run(["xdotool", "getdisplaygeometry"], check=False).returncode == 0
+
+    def run(self, command, check=True):
+        return subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, check=check)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait(timeout=10)
+        self.processes = []
+
+    # --- windows and mouse ---
+
+    def windows(self, name, visible_only=True):
+        command = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else [])
+        found = self.run(command + ["--name", "^%s$" % name], check=False)
+        return found.stdout.decode().split()
+
+    def position(self, window):
+        """The window's top-left corner on the screen."""
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout.decode()
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"])
+
+    def move_mouse(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def drag(self, start, end, steps=8):
+        """Presses the left button at `start`, moves to `end` in small steps and releases."""
+        self.move_mouse(*start)
+        self.run(["xdotool", "mousedown", "1"])
+        for step in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * step // steps
+            y = start[1] + (end[1] - start[1]) * step // steps
+            self.move_mouse(x, y)
+            time.sleep(0.05)
+        self.run(["xdotool", "mouseup", "1"])
+
+    def click(self, x, y):
+        self.move_mouse(x, y)
+        time.sleep(0.1)  # the hover the window sees first, as a hand on a mouse gives it
+        self.run(["xdotool", "click", "1"])
+
+    def screenshot(self):
+        data = self.run(["import", "-window", "root", "-depth", "8", "rgb:-"]).stdout
+        return Picture(SCREEN_WIDTH, SCREEN_HEIGHT, 3, data)
+
+
+class Picture:
+    """Pixels in rows from the top, `channels` bytes each (3: RGB, 4: RGBA)."""
+
+    def __init__(self, width, height, channels, data):
+        assert len(data) == width * height * channels, "picture size does not match its bytes"
+        self.width, self.height, self.channels, self.data = width, height, channels, data
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * self.channels
+        return tuple(self.data[at:at + self.channels])
+
+
+def read_rgba(path):
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True,
+                          check=True).stdout.decode().split()
+    data = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True,
+                          check=True).stdout
+    return Picture(int(size[0]), int(size[1]), 4, data)
+
+
+def text_width(font, pixel_height, text):
+    """The advance width of `text` as FreeType lays it out at an em height of `pixel_height`."""
+    out = subprocess.run(["convert", "-font", font, "-density", "72", "-pointsize",
+                          str(pixel_height), "label:" + text, "-format", "%w", "info:"],
+                         capture_output=True, check=True).stdout
+    return int(out.decode())

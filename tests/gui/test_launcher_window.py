@@ -1,0 +1,322 @@
+"""The real launcher.exe under Wine, in Xvfb with a compositing manager, against fault_server.py.
+
+The launcher is built with a settings record for http://127.0.0.1:18642/ and bin\\game.exe; the
+published game holds the test game program as bin\\game.exe, so a first run downloads it and Start
+runs it. Environment: GUI_LAUNCHER, GUI_TEST_GAME (the two Windows programs), SKIN_DIR (the default
+skin's pictures), FORM_LAYOUT (the form's layout), GUI_WINE_PREFIX (a Wine prefix of its own).
+
+One Xvfb serves every test of the module.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from screen import Display, read_rgba, text_width, wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVERS = os.path.join(HERE, "..", "servers")
+PORT = 18642
+CAPTION = "Zentora"
+FONT = "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"
+# Bounds on waiting for the program under test; generous, as Wine starts slowly on a busy machine.
+START_TIMEOUT = 90
+RUN_TIMEOUT = 120
+
+display = None
+wine_env = None
+
+
+def setUpModule():
+    global display, wine_env
+    display = Display()
+    wine_env = dict(display.env, WINEPREFIX=os.environ["GUI_WINE_PREFIX"], WINEDEBUG="-all",
+                    WINEDLLOVERRIDES="mscoree,mshtml=")
+    subprocess.run(["wineboot", "-i"], env=wine_env, stdin=subprocess.DEVNULL,
+                   capture_output=True, check=True, timeout=300)
+    # There is no window manager: Wine itself manages the windows (shows, minimises, moves) instead
+    # of waiting for one to confirm each change.
+    subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
+                    "/t", "REG_SZ", "/d", "N", "/f"], env=wine_env, stdin=subprocess.DEVNULL,
+                   capture_output=True, check=True, timeout=120)
+
+
+def tearDownModule():
+    subprocess.run(["wineserver", "-k"], env=wine_env, capture_output=True)
+    display.stop()
+
+
+def layout():
+    """name -> (left, top, width, height, element) of every component of the form."""
+    components = {}
+    for element in ElementTree.parse(os.environ["FORM_LAYOUT"]).getroot():
+        rect = tuple(int(element.get(key)) for key in ("left", "top", "width", "height"))
+        components[element.get("name")] = rect + (element,)
+    return components
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class LauncherWindowTest(unittest.TestCase):
+    def setUp(self):
+        self.world = tempfile.mkdtemp(prefix="launcher-gui-")
+        self.game = os.path.join(self.world, "game")
+        self.content = os.path.join(self.world, "content")
+        self.player = os.path.join(self.world, "player")
+        os.makedirs(os.path.join(self.game, "bin"))
+        os.makedirs(self.player)
+        shutil.copy(os.environ["GUI_TEST_GAME"], os.path.join(self.game, "bin", "game.exe"))
+        with open(os.path.join(self.game, "bin", "world.pak"), "wb") as pak:
+            pak.write(os.urandom(1 << 20))
+        subprocess.run([sys.executable, os.path.join(SERVERS, "make_content.py"), self.game,
+                        self.content], check=True)
+        shutil.copy(os.environ["GUI_LAUNCHER"], os.path.join(self.player, "launcher.exe"))
+        self.server = None
+        self.launcher = None
+        self.layout = layout()
+        display.move_mouse(5, 5)  # away from the window: no button shows its hover picture
+
+    def tearDown(self):
+        if self.launcher and self.launcher.poll() is None:
+            self.launcher.kill()
+            self.launcher.wait(timeout=30)
+        if self.server:
+            self.server.stdin.close()
+            self.server.wait(timeout=10)
+            self.server.stdout.close()
+        shutil.rmtree(self.world, ignore_errors=True)
+
+    def serve(self, *flags):
+        self.log = os.path.join(self.world, "requests.log")
+        self.server = subprocess.Popen(
+            [sys.executable, os.path.join(SERVERS, "fault_server.py"), self.content, "--port",
+             str(PORT), "--log", self.log, *flags], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.server.stdout.readline()
+
+    def requests(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8") as log:
+            return log.read().splitlines()
+
+    def start_launcher(self):
+        self.launcher = subprocess.Popen(["wine", "launcher.exe"], cwd=self.player, env=wine_env,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+        layers = wait_for(lambda: len(display.windows(CAPTION)) == 2, START_TIMEOUT)
+        self.assertTrue(layers, "the launcher did not show its two layers")
+        return display.windows(CAPTION)
+
+    def origin(self):
+        """The client origin of both layers, which must coincide."""
+        positions = {display.position(window) for window in display.windows(CAPTION)}
+        self.assertEqual(len(positions), 1, "the two layers are not at one place: %s" % positions)
+        return positions.pop()
+
+    def screen_point(self, name, dx=None, dy=None):
+        left, top, width, height, _ = self.layout[name]
+        x, y = self.origin()
+        return x + left + (width // 2 if dx is None else dx), y + top + (height // 2 if dy is None else dy)
+
+    def button_point(self, name):
+        """The screen point of the button's opaque pixel nearest its centre: a pixel of alpha 0 is
+        outside the foreground's region, and a press there reaches the background layer."""
+        left, top, width, height, element = self.layout[name]
+        if element.get("up") is None:
+            return self.screen_point(name)
+        picture = read_rgba(os.path.join(os.environ["SKIN_DIR"], "layout",
+                                         element.get("up").lower() + ".png"))
+        opaque = [(x, y) for y in range(picture.height) for x in range(picture.width)
+                  if picture.pixel(x, y)[3] == 255]
+        x, y = min(opaque, key=lambda p: (p[0] - width // 2) ** 2 + (p[1] - height // 2) ** 2)
+        return self.screen_point(name, dx=x, dy=y)
+
+    def wait_for_exit(self):
+        try:
+            return self.launcher.wait(timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.fail("the launcher did not end")
+
+    # --- what the screen must show ---
+
+    def assertShowsSkin(self, shot, origin):
+        """Compares the window's pixels with the composite that the layout predicts: the skin with
+        per-pixel alpha over the root window's colour where only the background layer shows, the
+        visible buttons' pictures over the skin, and in Panel1 the foreground's copy of the skin
+        on white, white being keyed out. Labels, bars and the two pack buttons are left out: their
+        text comes from Wine's font rasteriser and their pictures change with the run's progress.
+
+        Tolerance: 6 per channel. xcompmgr blends through XRender (premultiplied 8-bit OVER with
+        its own rounding) while the skin was premultiplied with MulDiv rounding, and the buttons'
+        alpha is blended by our compositor: up to two roundings of 1 each on either side, plus the
+        8-bit OVER. 1 in 1000 pixels may exceed it (edge pixels of the rounded shapes)."""
+        skin = read_rgba(os.path.join(os.environ["SKIN_DIR"], "pack", "-1.png"))
+        root = shot.pixel(0, 0)
+        expected = Expectation(skin, root, self.layout, os.environ["SKIN_DIR"])
+        checked = wrong = 0
+        worst = []
+        for y in range(skin.height):
+            for x in range(skin.width):
+                want = expected.at(x, y)
+                if want is None:
+                    continue
+                got = shot.pixel(origin[0] + x, origin[1] + y)
+                checked += 1
+                if max(abs(a - b) for a, b in zip(want, got)) > 6:
+                    wrong += 1
+                    if len(worst) < 5:
+                        worst.append(((x, y), want, got))
+        self.assertGreater(checked, skin.width * skin.height // 2)
+        self.assertLessEqual(wrong, checked // 1000, "pixels off the composite: %s" % worst)
+
+    def status_text(self, shot, origin, candidates):
+        """The candidate whose laid-out width best matches the ink in lblStatus's box: the
+        screen's text is read back by comparing it with FreeType's layout of each expected text
+        in the same font (Caladea is metric-compatible, so GDI's advances match within a few
+        pixels, far less than the candidates differ)."""
+        left, top, width, height, element = self.layout["lblStatus"]
+        skin = read_rgba(os.path.join(os.environ["SKIN_DIR"], "pack", "-1.png"))
+        # The box overlaps the total bar and the full check button by a few pixels: not text.
+        others = [rect[:4] for name, rect in self.layout.items()
+                  if name not in ("background", "lblStatus", "Panel1")]
+        inked = [x for x in range(width) for y in range(height)
+                 if not any(Expectation.inside(rect, left + x, top + y) for rect in others)
+                 and max(abs(a - b) for a, b in zip(
+                     shot.pixel(origin[0] + left + x, origin[1] + top + y),
+                     skin.pixel(left + x, top + y)[:3])) > 24]
+        ink = max(inked) + 1 if inked else 0
+        font_height = int(element.get("font-height"))
+        return min(candidates, key=lambda text: abs(text_width(FONT, font_height, text) - ink))
+
+    # --- the tests ---
+
+    def test_window_update_drags_and_start(self):
+        self.serve()
+        self.start_launcher()
+        self.assertTrue(wait_for(lambda: os.path.exists(os.path.join(self.player, "bin", "data.dat")),
+                                 RUN_TIMEOUT), "the first update did not finish")
+        finished = ["Download complete, You may start the game",
+                    "All files are up to date, You may start the game",
+                    "Downloading updates list", "Checking files, please wait...",
+                    "Could not update files"]
+        origin = self.origin()
+        status = wait_for(lambda: self.status_text(display.screenshot(), origin, finished)
+                          == finished[0] and finished[0], 30, step=0.5)
+        self.assertEqual(status, finished[0])
+        self.assertShowsSkin(display.screenshot(), origin)
+
+        with self.subTest("dragging a label moves both layers"):
+            start = self.screen_point("fileProgress", dx=20)
+            display.drag(start, (start[0] + 60, start[1] + 40))
+            self.assertEqual(wait_for(lambda: self.origin() == (origin[0] + 60, origin[1] + 40) and self.origin(), 10),
+                             (origin[0] + 60, origin[1] + 40))
+            origin = self.origin()
+            display.move_mouse(5, 5)
+            self.assertShowsSkin(display.screenshot(), origin)
+
+        with self.subTest("dragging the background layer moves both layers"):
+            # (70, 300): opaque skin, outside every control, so outside the foreground's region.
+            start = (origin[0] + 70, origin[1] + 300)
+            display.drag(start, (start[0] - 50, start[1] - 30))
+            self.assertEqual(wait_for(lambda: self.origin() == (origin[0] - 50, origin[1] - 30) and self.origin(), 10),
+                             (origin[0] - 50, origin[1] - 30))
+            origin = self.origin()
+
+        with self.subTest("pressing a button and moving does not drag"):
+            start = self.button_point("WebsiteBtn")
+            display.drag(start, (start[0] + 80, start[1] + 60))  # released off the button: no click
+            self.assertEqual(self.origin(), origin)
+
+        with self.subTest("Start runs the game with its token and the launcher ends"):
+            display.click(*self.button_point("StartBtn"))
+            self.assertEqual(self.wait_for_exit(), 0)
+            record = os.path.join(self.player, "bin", "game-run.txt")
+            self.assertTrue(wait_for(lambda: os.path.exists(record), 30), "the game did not run")
+            with open(record, encoding="utf-8") as text:
+                values = dict(line.split("=", 1) for line in text.read().splitlines())
+            game = windows_path(os.path.join(self.player, "bin", "game.exe"))
+            self.assertEqual(values["command"].lower(), ('"%s"' % game).lower())
+            self.assertEqual(values["current"].rstrip("\\").lower(), windows_path(self.player).lower())
+            self.assertRegex(values["token"], r"^[0-9A-F]{24}$")
+
+    def test_minimise_hides_both_layers(self):
+        self.serve()
+        self.start_launcher()
+        x, y = self.origin()
+        display.click(*self.button_point("MinBtn"))
+        display.move_mouse(5, 5)
+
+        def window_gone():
+            shot = display.screenshot()
+            root = shot.pixel(0, 0)
+            return all(shot.pixel(x + px, y + py) == root
+                       for py in range(0, 645, 15) for px in range(0, 849, 15))
+
+        self.assertTrue(wait_for(window_gone, 20), "a layer is still on the screen")
+        self.assertIsNone(self.launcher.poll(), "minimising ended the launcher")
+
+    def test_close_during_a_slow_download_exits_0(self):
+        self.serve("--slow", "1")  # 64 KiB a second: the 1 MiB file takes a quarter of a minute
+        self.start_launcher()
+        self.assertTrue(wait_for(lambda: any(" download.php" in line or ".bz2" in line
+                                             for line in self.requests()), RUN_TIMEOUT),
+                        "the download did not begin")
+        display.click(*self.button_point("CloseBtn"))
+        self.assertEqual(self.wait_for_exit(), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.player, "bin", "data.dat")),
+                         "the run finished: Close came too late to show anything")
+
+
+class Expectation:
+    """The composite of the two layers that the layout predicts, per client pixel (None: not
+    predicted here)."""
+
+    BUTTONS = ("CloseBtn", "MinBtn", "WebsiteBtn", "AccountBtn", "DiscordBtn")
+    UNPREDICTED = ("file_progress", "total_progress", "downloadStatus", "lblStatus",
+                   "speedStatus", "fileProgress", "totalProgress", "StartBtn", "FullCheckBtn")
+
+    def __init__(self, skin, root, components, skin_dir):
+        self.skin, self.root = skin, root
+        self.skipped = [components[name][:4] for name in self.UNPREDICTED]
+        self.panel = components["Panel1"][:4]
+        self.buttons = []
+        for name in self.BUTTONS:
+            left, top, _, _, element = components[name]
+            picture = read_rgba(os.path.join(skin_dir, "layout", element.get("up").lower() + ".png"))
+            self.buttons.append((left, top, picture))
+
+    @staticmethod
+    def inside(rect, x, y):
+        left, top, width, height = rect
+        return left <= x < left + width and top <= y < top + height
+
+    @staticmethod
+    def over(top, alpha, below):
+        return tuple((t * alpha + b * (255 - alpha) + 127) // 255 for t, b in zip(top, below))
+
+    def background(self, x, y):
+        r, g, b, a = self.skin.pixel(x, y)
+        return self.over((r, g, b), a, self.root)
+
+    def at(self, x, y):
+        if any(self.inside(rect, x, y) for rect in self.skipped):
+            return None
+        for left, top, picture in self.buttons:
+            if self.inside((left, top, picture.width, picture.height), x, y):
+                r, g, b, a = picture.pixel(x - left, y - top)
+                return self.over((r, g, b), a, self.background(x, y)) if a else self.background(x, y)
+        if self.inside(self.panel, x, y):
+            r, g, b, a = self.skin.pixel(x, y)
+            copy = self.over((r, g, b), a, (255, 255, 255))
+            return self.background(x, y) if copy == (255, 255, 255) else copy
+        return self.background(x, y)
+
+
+if __name__ == "__main__":
+    unittest.main()
