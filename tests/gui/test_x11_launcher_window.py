@@ -29,7 +29,7 @@ class X11LauncherWindowTest(window_tests.LauncherWindowTest):
         display = window_tests.display
         self.launcher = subprocess.Popen(["./launcher.exe"], cwd=self.player, env=display.env,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.PIPE)
+                                         stderr=subprocess.DEVNULL)
         layers = wait_for(lambda: len(display.windows(window_tests.CAPTION)) == 2,
                           window_tests.START_TIMEOUT)
         self.assertTrue(layers, "the launcher did not show its two layers")
