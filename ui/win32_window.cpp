@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 namespace ui::win32 {
 namespace {
 
@@ -14,9 +16,13 @@ POINT PointOf(LPARAM lParam) {
 }  // namespace
 
 Window::~Window() {
+  Destroy();
+}
+
+void Window::Destroy() {
   if (handle_) {
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);  // no message reaches a half-destroyed object
-    DestroyWindow(handle_);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);  // no message reaches the object from here on
+    DestroyWindow(std::exchange(handle_, nullptr));
   }
 }
 

@@ -16,6 +16,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   HWND Handle() const { return handle_; }
+  // Destroys the window now (the object stays); no message reaches the object afterwards.
+  void Destroy();
 
  protected:
   // Creates the window of this object; false when the system refuses.

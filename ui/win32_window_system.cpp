@@ -43,6 +43,11 @@ WindowId Win32WindowSystem::CreateLayerWindow(const LayerWindowSpec& spec, Windo
   return static_cast<WindowId>(windows_.size());
 }
 
+// The object stays (ids are indexes); its window goes, and with it every later event.
+void Win32WindowSystem::DestroyLayerWindow(WindowId window) {
+  if (HandleOf(window)) windows_[window - 1]->Destroy();
+}
+
 HWND Win32WindowSystem::HandleOf(WindowId window) const {
   if (window == 0 || window > windows_.size()) return nullptr;
   return windows_[window - 1]->Handle();

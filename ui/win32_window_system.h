@@ -49,6 +49,7 @@ class Win32WindowSystem : public WindowSystem {
   Win32WindowSystem() = default;
 
   WindowId CreateLayerWindow(const LayerWindowSpec& spec, WindowEvents& events) override;
+  void DestroyLayerWindow(WindowId window) override;
   void ShowLayerWindow(WindowId window) override;
   void SetAlphaBitmap(WindowId window, const AlphaBitmap& bitmap) override;
   void SetRegion(WindowId window, const PixelRegion& region) override;

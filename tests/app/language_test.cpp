@@ -146,10 +146,11 @@ TEST(LangStringsSwitch, ARunningReaderSeesTheNewBlockAfterItsNextPost) {
   std::u16string seenAfter;
   std::u16string last;
   std::thread run([&] {
-    while (!switched.load()) {
+    // At least one read: under Wine the thread may start only after the switch.
+    do {
       last = (*shared)[1];  // the run's read between posts
       runUi.Synchronize([] {});
-    }
+    } while (!switched.load());
     runUi.Synchronize([] {});
     seenAfter = (*shared)[1];
     done.store(true);
