@@ -220,7 +220,8 @@ void LayerWindow::Present(const skin::Surface& surface, const skin::Rect& dirty)
 
 void LayerWindow::Redraw(const skin::Rect& dirty) {
   const skin::Rect area = dirty.Intersect(shown_.Bounds());
-  if (area.Empty() || depth_ == 32) return;
+  // A layer with a skin picture is drawn by the server from its background pixmap.
+  if (area.Empty() || background_ != None) return;
   std::vector<char> pixels = WidenRows(shown_, area);
   const auto width = static_cast<unsigned>(area.Width());
   const auto height = static_cast<unsigned>(area.Height());
