@@ -53,6 +53,21 @@ std::vector<char> WidenRows(const skin::Surface& surface, const skin::Rect& area
 
 }  // namespace
 
+// The runs of pixels that are not fully transparent, row by row.
+std::vector<XRectangle> OpaqueRuns(const AlphaBitmap& bitmap) {
+  std::vector<XRectangle> runs;
+  for (int y = 0; y < bitmap.height; ++y) {
+    const auto row = bitmap.Row(y);
+    for (int x = 0; x < bitmap.width;) {
+      int end = x;
+      while (end < bitmap.width && row[static_cast<std::size_t>(end) * 4 + 3] != 0) ++end;
+      AppendRun(runs, y, x, end);
+      x = end + 1;
+    }
+  }
+  return runs;
+}
+
 void AppendRun(std::vector<XRectangle>& rectangles, int y, int left, int right) {
   if (right <= left) return;
   rectangles.push_back({static_cast<short>(left), static_cast<short>(y),
@@ -139,16 +154,7 @@ void LayerWindow::SetAlphaBitmap(const AlphaBitmap& bitmap) {
   XDestroyImage(image);
   XSetWindowBackgroundPixmap(display_, window_, background_);
   if (depth_ != 32) {
-    shape_.clear();
-    for (int y = 0; y < bitmap.height; ++y) {
-      const auto row = bitmap.Row(y);
-      for (int x = 0; x < bitmap.width;) {
-        int end = x;
-        while (end < bitmap.width && row[static_cast<std::size_t>(end) * 4 + 3] != 0) ++end;
-        AppendRun(shape_, y, x, end);
-        x = end + 1;
-      }
-    }
+    shape_ = OpaqueRuns(bitmap);
     XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, shape_.data(),
                             static_cast<int>(shape_.size()), ShapeSet, Unsorted);
   }

@@ -71,7 +71,9 @@ class LayerWindow {
   std::map<std::uint32_t, Timer> timers_;
 };
 
-// The shape rectangles of one row's runs: [left, right) of row y.
+// Adds the shape rectangle of pixels [left, right) of row y; nothing when the run is empty.
 void AppendRun(std::vector<XRectangle>& rectangles, int y, int left, int right);
+// The shape of a picture's pixels that are not fully transparent.
+std::vector<XRectangle> OpaqueRuns(const AlphaBitmap& bitmap);
 
 }  // namespace ui::x11
