@@ -57,3 +57,40 @@ echo "== first start: an empty game folder"
 echo "== second start"
 "${launcher[@]}"
 diff -r --exclude=data.dat "$demo/game" "$demo/player/" >/dev/null && echo "the player's folder matches the published game"
+
+# The real window on X11: on $DISPLAY when set, otherwise on a screen of its own (Xvfb) with a
+# compositing manager so the skin's per-pixel alpha blends as on a desktop. The launcher's built-in
+# address is the demo server's port 8642.
+echo "== the window: a first start in a fresh folder"
+if [[ -z ${DISPLAY:-} ]]; then
+  number=90
+  while [[ -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
+  export DISPLAY=:$number
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $server $xvfb 2>/dev/null || true' EXIT
+  until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
+  xcompmgr >/dev/null 2>&1 &
+  trap 'kill $server $! $xvfb 2>/dev/null || true' EXIT
+fi
+mkdir -p "$demo/window-player"
+cp "$bin/app/launcher" "$demo/window-player/launcher"
+(cd "$demo/window-player" && exec ./launcher) &
+window=$!
+# Saves the screen's part under the launcher's background layer (the first window it maps).
+shoot() {
+  local id geometry
+  id=$(xdotool search --onlyvisible --name '^Zentora$' | head -n 1)
+  geometry=$(xdotool getwindowgeometry --shell "$id")
+  local X Y WIDTH HEIGHT
+  eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=' <<<"$geometry")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
+}
+until [[ $(xdotool search --onlyvisible --name '^Zentora$' | wc -l) -ge 2 ]]; do sleep 0.1; done
+shoot "$demo/launcher-first-run.png"
+until [[ -n $(find "$demo/window-player" -name data.dat) ]]; do sleep 0.2; done
+sleep 1 # the last status reaches the screen
+shoot "$demo/launcher-finished.png"
+kill "$window"
+cp "$demo/launcher-finished.png" docs/launcher.png
+echo "screenshots: $demo/launcher-first-run.png, $demo/launcher-finished.png (and docs/launcher.png)"

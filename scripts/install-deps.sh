@@ -6,6 +6,8 @@ packages=(
   # native build
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev libbz2-dev libpugixml-dev libpng-dev libgtest-dev libgmock-dev
+  # the Linux launcher's window: Xlib with the Shape and Render extensions, FreeType text
+  libx11-dev libxext-dev libxrender-dev libfreetype-dev
   # integration tests: test servers and content written by small Python scripts
   python3 openssl
   # patch-server, and the nginx + php-fpm set-up that download.php is tested and measured under
@@ -17,7 +19,7 @@ packages=(
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth
-  # the launcher's font, and its window tests under Wine: a compositing manager, screenshots, mouse
+  # the launcher's font, and its window tests (native and under Wine): a compositing manager, screenshots, mouse
   fonts-crosextra-caladea xcompmgr imagemagick x11-apps xdotool
 )
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the portable window logic asks of a window system: the one table of operations that each
-// backend (win32_*, later x11_*, and the null backend of the tests) provides. Every call is made on
+// backend (win32_*, x11_*, and the null backend of the tests) provides. Every call is made on
 // the window thread unless it says otherwise. No OS type appears here.
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,261 @@
+#include "ui/x11_layer_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/invariant.h"
+#include "platform/text.h"
+
+namespace ui::x11 {
+namespace {
+
+// A TrueColor visual of depth 32 whose Render format has an alpha channel.
+Visual* ArgbVisual(Display* display) {
+  XVisualInfo info{};
+  if (!XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info)) return nullptr;
+  XRenderPictFormat* format = XRenderFindVisualFormat(display, info.visual);
+  return format && format->direct.alphaMask != 0 ? info.visual : nullptr;
+}
+
+// The window manager's hints of the Motif era: the second field's 0 asks for no decorations.
+void RemoveDecorations(Display* display, Window window) {
+  const long hints[5] = {2, 0, 0, 0, 0};
+  const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, window, atom, atom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+void SetAtomProperty(Display* display, Window window, const char* name, const char* value) {
+  const Atom atom = XInternAtom(display, value, False);
+  XChangeProperty(display, window, XInternAtom(display, name, False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&atom), 1);
+}
+
+// 32 bits a pixel, blue-green-red-unused: a depth-24 TrueColor image as X lays it out here.
+std::vector<char> WidenRows(const skin::Surface& surface, const skin::Rect& area) {
+  const int width = static_cast<int>(area.Width());
+  std::vector<char> pixels(static_cast<std::size_t>(width) * area.Height() * 4);
+  char* out = pixels.data();
+  for (auto y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* in = surface.Row(static_cast<int>(y)).data() + area.left * 3;
+    for (int x = 0; x < width; ++x, in += 3, out += 4) {
+      std::memcpy(out, in, 3);
+      out[3] = 0;
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+// The runs of pixels that are not fully transparent, row by row.
+std::vector<XRectangle> OpaqueRuns(const AlphaBitmap& bitmap) {
+  std::vector<XRectangle> runs;
+  for (int y = 0; y < bitmap.height; ++y) {
+    const auto row = bitmap.Row(y);
+    for (int x = 0; x < bitmap.width;) {
+      int end = x;
+      while (end < bitmap.width && row[static_cast<std::size_t>(end) * 4 + 3] != 0) ++end;
+      AppendRun(runs, y, x, end);
+      x = end + 1;
+    }
+  }
+  return runs;
+}
+
+void AppendRun(std::vector<XRectangle>& rectangles, int y, int left, int right) {
+  if (right <= left) return;
+  rectangles.push_back({static_cast<short>(left), static_cast<short>(y),
+                        static_cast<unsigned short>(right - left), 1});
+}
+
+LayerWindow::LayerWindow(Display* display, WindowEvents& events, int width, int height, bool argb,
+                         Window owner, const std::u16string& caption)
+    : display_(display), events_(events) {
+  CreateWindow(std::max(width, 1), std::max(height, 1), argb, owner);
+  SetHints(owner, caption);
+}
+
+LayerWindow::~LayerWindow() {
+  if (gc_) XFreeGC(display_, gc_);
+  XDestroyWindow(display_, window_);
+  if (background_ != None) XFreePixmap(display_, background_);
+  if (colormap_ != None) XFreeColormap(display_, colormap_);
+}
+
+void LayerWindow::CreateWindow(int width, int height, bool argb, Window owner) {
+  const int screen = DefaultScreen(display_);
+  const Window root = RootWindow(display_, screen);
+  visual_ = argb ? ArgbVisual(display_) : nullptr;
+  depth_ = visual_ ? 32 : DefaultDepth(display_, screen);
+  if (!visual_) visual_ = DefaultVisual(display_, screen);
+  XSetWindowAttributes attributes{};
+  colormap_ = XCreateColormap(display_, root, visual_, AllocNone);
+  attributes.colormap = colormap_;
+  attributes.border_pixel = 0;
+  attributes.background_pixel = 0;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          LeaveWindowMask | StructureNotifyMask;
+  const int left = (DisplayWidth(display_, screen) - width) / 2;
+  const int top = (DisplayHeight(display_, screen) - height) / 2;
+  window_ = XCreateWindow(display_, root, left, top, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, depth_, InputOutput, visual_,
+                          CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
+  gc_ = XCreateGC(display_, window_, 0, nullptr);
+  shown_ = skin::Surface(width, height);
+  if (owner != None) XSetTransientForHint(display_, window_, owner);
+}
+
+void LayerWindow::SetHints(Window owner, const std::u16string& caption) {
+  const std::string title = platform::Utf8FromUtf16(caption);
+  XStoreName(display_, window_, title.c_str());
+  XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_NAME", False),
+                  XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+  XSizeHints position{};
+  position.flags = USPosition | PPosition;
+  XSetWMNormalHints(display_, window_, &position);
+  Atom close = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display_, window_, &close, 1);
+  RemoveDecorations(display_, window_);
+  // The main window owns the taskbar entry; the windows it owns have none.
+  if (owner != None)
+    SetAtomProperty(display_, window_, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");
+}
+
+void LayerWindow::Show() {
+  XMapRaised(display_, window_);
+  XFlush(display_);
+}
+
+void LayerWindow::SetAlphaBitmap(const AlphaBitmap& bitmap) {
+  if (bitmap.width <= 0 || bitmap.height <= 0) return;
+  XResizeWindow(display_, window_, static_cast<unsigned>(bitmap.width),
+                static_cast<unsigned>(bitmap.height));
+  if (background_ != None) XFreePixmap(display_, background_);
+  background_ = XCreatePixmap(display_, window_, static_cast<unsigned>(bitmap.width),
+                              static_cast<unsigned>(bitmap.height), static_cast<unsigned>(depth_));
+  // Premultiplied blue-green-red-alpha is the ARGB visual's own layout; a depth-24 visual ignores
+  // the alpha byte and shows the colours over black, which the shape then cuts to the skin.
+  std::vector<char> pixels(bitmap.bytes.begin(), bitmap.bytes.end());
+  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                               pixels.data(), static_cast<unsigned>(bitmap.width),
+                               static_cast<unsigned>(bitmap.height), 32, bitmap.width * 4);
+  LAUNCHER_CHECK(u"x11_layer_window", image != nullptr);
+  XPutImage(display_, background_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(bitmap.width),
+            static_cast<unsigned>(bitmap.height));
+  image->data = nullptr;  // the vector owns the pixels
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(display_, window_, background_);
+  if (depth_ != 32) {
+    shape_ = OpaqueRuns(bitmap);
+    XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, shape_.data(),
+                            static_cast<int>(shape_.size()), ShapeSet, Unsorted);
+  }
+  XClearWindow(display_, window_);
+  XFlush(display_);
+}
+
+void LayerWindow::SetRegion(const PixelRegion& region) {
+  region_ = region;
+  UpdateShape();
+}
+
+void LayerWindow::EnableWhiteColourKey() {
+  colourKey_ = true;
+  UpdateShape();
+}
+
+std::vector<XRectangle> LayerWindow::ShapeRectangles() const {
+  std::vector<XRectangle> rectangles;
+  for (const RegionRun& run : region_->Runs()) {
+    if (!colourKey_ || run.y >= shown_.Height()) {
+      AppendRun(rectangles, run.y, run.left, run.right);
+      continue;
+    }
+    const auto row = shown_.Row(run.y);
+    const int right = std::min(run.right, shown_.Width());
+    for (int x = run.left; x < right;) {
+      int end = x;
+      while (end < right &&
+             !(row[end * 3] == 255 && row[end * 3 + 1] == 255 && row[end * 3 + 2] == 255))
+        ++end;
+      AppendRun(rectangles, run.y, x, end);
+      x = end + 1;
+    }
+  }
+  return rectangles;
+}
+
+bool SameRectangles(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](const XRectangle& l, const XRectangle& r) {
+           return l.x == r.x && l.y == r.y && l.width == r.width && l.height == r.height;
+         });
+}
+
+// The shape is set again only when it changed: a shape change makes the server expose the window.
+void LayerWindow::UpdateShape() {
+  if (!region_) return;
+  std::vector<XRectangle> rectangles = ShapeRectangles();
+  if (SameRectangles(rectangles, shape_) && !shape_.empty()) return;
+  shape_ = std::move(rectangles);
+  XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, shape_.data(),
+                          static_cast<int>(shape_.size()), ShapeSet, Unsorted);
+}
+
+void LayerWindow::Present(const skin::Surface& surface, const skin::Rect& dirty) {
+  if (shown_.Width() != surface.Width() || shown_.Height() != surface.Height()) {
+    shown_.Resize(surface.Width(), surface.Height());
+  }
+  const skin::Rect area = dirty.Intersect(surface.Bounds());
+  if (area.Empty()) return;
+  for (auto y = area.top; y < area.bottom; ++y) {
+    const auto from = surface.Row(static_cast<int>(y)).subspan(area.left * 3, area.Width() * 3);
+    std::copy(from.begin(), from.end(), shown_.Row(static_cast<int>(y)).begin() + area.left * 3);
+  }
+  if (colourKey_) UpdateShape();
+  Redraw(area);
+}
+
+void LayerWindow::Redraw(const skin::Rect& dirty) {
+  const skin::Rect area = dirty.Intersect(shown_.Bounds());
+  // A layer with a skin picture is drawn by the server from its background pixmap.
+  if (area.Empty() || background_ != None) return;
+  std::vector<char> pixels = WidenRows(shown_, area);
+  const auto width = static_cast<unsigned>(area.Width());
+  const auto height = static_cast<unsigned>(area.Height());
+  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                               pixels.data(), width, height, 32, static_cast<int>(width) * 4);
+  LAUNCHER_CHECK(u"x11_layer_window", image != nullptr);
+  XPutImage(display_, window_, gc_, image, 0, 0, static_cast<int>(area.left),
+            static_cast<int>(area.top), width, height);
+  image->data = nullptr;  // the vector owns the pixels
+  XDestroyImage(image);
+  XFlush(display_);
+}
+
+void LayerWindow::Invalidate(const skin::Rect& area) {
+  if (!pending_) {
+    pending_ = area;
+    return;
+  }
+  pending_ =
+      skin::Rect{std::min(pending_->left, area.left), std::min(pending_->top, area.top),
+                 std::max(pending_->right, area.right), std::max(pending_->bottom, area.bottom)};
+}
+
+void LayerWindow::PaintPending() {
+  if (!pending_) return;
+  const skin::Rect area = *pending_;
+  pending_.reset();
+  events_.OnPaint(area);
+}
+
+}  // namespace ui::x11

@@ -1,0 +1,36 @@
+#pragma once
+// Label text drawn with FreeType from the fonts the program installed from its own bytes, so the
+// launcher needs no desktop font configuration. Used only by x11_* sources.
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ui/text_painter.h"
+
+namespace ui::x11 {
+
+class FreeTypeTextPainter : public TextPainter {
+ public:
+  FreeTypeTextPainter();
+  ~FreeTypeTextPainter() override;
+  FreeTypeTextPainter(const FreeTypeTextPainter&) = delete;
+  FreeTypeTextPainter& operator=(const FreeTypeTextPainter&) = delete;
+
+  // Keeps the font's bytes (FreeType reads them for as long as the face lives); false when FreeType
+  // cannot read them.
+  bool Install(std::span<const std::byte> font);
+  void DrawText(skin::Surface& target, const skin::Rect& box, const skin::Rect& clip,
+                std::u16string_view text, const FontSpec& font, TextAlign align) override;
+
+ private:
+  struct Font;
+  // The installed font of that family; the first one installed when none has the name.
+  Font* Find(const std::u16string& family);
+  struct Library;
+  std::unique_ptr<Library> library_;
+  std::vector<std::unique_ptr<Font>> fonts_;
+};
+
+}  // namespace ui::x11
