@@ -24,6 +24,8 @@ BLANKED = [
     (re.compile(r"\[\[[a-z_]+\]\]"), ""),  # [[noreturn]], [[nodiscard]]
     (re.compile(r"\b(?:u8|u|U|L)(?=['\"])"), ""),  # u"text", u'c'
     (re.compile(r"\b(?:override|final|noexcept)\b"), ""),
+    # namespace ui::x11 { hides every function inside it from pmccabe; one name stands in for it.
+    (re.compile(r"(?<=namespace )\w+(?:::\w+)+"), lambda found: found[0].replace("::", "__")),
 ]
 
 
