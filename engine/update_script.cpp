@@ -37,11 +37,12 @@ std::string UpdateBatText(const UpdateScriptInput& input) {
   const std::string p = Utf8(input.newPath);
   // The system's own programs by their full paths: the script runs in the game folder, where a
   // planted taskkill.exe would otherwise be found first.
-  std::string text = "@echo off\r\n\"%SystemRoot%\\System32\\chcp.com\" 65001\r\n"
-                     "\"%SystemRoot%\\System32\\taskkill.exe\" /PID " +
-                     std::to_string(input.processId) +
-                     "\r\n\"%SystemRoot%\\System32\\PING.EXE\" 127.0.0.1 -n 3 > nul\r\ndel \"" +
-                     Utf8(input.runningFileName) + "\"\r\n";
+  std::string text =
+      "@echo off\r\n\"%SystemRoot%\\System32\\chcp.com\" 65001\r\n"
+      "\"%SystemRoot%\\System32\\taskkill.exe\" /PID " +
+      std::to_string(input.processId) +
+      "\r\n\"%SystemRoot%\\System32\\PING.EXE\" 127.0.0.1 -n 3 > nul\r\ndel \"" +
+      Utf8(input.runningFileName) + "\"\r\n";
   if (input.renameNew) text += "ren \"" + p + ".new\" \"" + p + "\"\r\n";
   return text + "start \"\" \"" + p + "\"\r\ndel update.bat\r\n";
 }

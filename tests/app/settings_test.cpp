@@ -8,8 +8,8 @@
 #include "app/settings_record.h"
 #include "engine/stored_timestamp.h"
 #include "platform/exception.h"
-#include "tests/support/recording_message_boxes.h"
 #include "testkit/temp_folder.h"
+#include "tests/support/recording_message_boxes.h"
 
 namespace app {
 namespace {

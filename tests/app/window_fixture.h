@@ -8,8 +8,8 @@
 #include "app/language_texts.h"
 #include "app/main_form.h"
 #include "app/settings.h"
-#include "tests/support/recording_message_boxes.h"
 #include "testkit/temp_folder.h"
+#include "tests/support/recording_message_boxes.h"
 #include "ui/null_window_system.h"
 #include "ui/window_ui_thread.h"
 

@@ -5,8 +5,8 @@
 #include "app/language_texts.h"
 #include "engine/downloader_thread.h"
 #include "platform/console_message_boxes.h"
-#include "tests/support/recording_ui.h"
 #include "testkit/temp_folder.h"
+#include "tests/support/recording_ui.h"
 
 namespace engine {
 namespace {

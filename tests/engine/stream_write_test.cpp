@@ -11,10 +11,10 @@
 #include "engine/downloader_thread.h"
 #include "engine/transfer_globals.h"
 #include "platform/perf_counter.h"
+#include "testkit/temp_folder.h"
 #include "tests/support/md5_text.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_ui.h"
-#include "testkit/temp_folder.h"
 
 namespace engine {
 namespace {

@@ -15,11 +15,11 @@
 #include "engine/batch_request.h"
 #include "engine/downloader_thread.h"
 #include "testkit/file_helpers.h"
+#include "testkit/running_patch_server.h"
+#include "testkit/temp_folder.h"
 #include "tests/support/md5_text.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_ui.h"
-#include "testkit/running_patch_server.h"
-#include "testkit/temp_folder.h"
 
 namespace engine {
 namespace {

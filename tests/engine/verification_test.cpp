@@ -8,10 +8,10 @@
 #include "app/language_texts.h"
 #include "engine/downloader_thread.h"
 #include "engine/file_md5.h"
+#include "testkit/temp_folder.h"
 #include "tests/support/md5_text.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_ui.h"
-#include "testkit/temp_folder.h"
 
 namespace engine {
 namespace {

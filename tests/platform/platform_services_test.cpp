@@ -15,8 +15,8 @@
 #include "platform/process.h"
 #include "platform/program.h"
 #include "platform/resources.h"
-#include "tests/support/recording_message_boxes.h"
 #include "testkit/temp_folder.h"
+#include "tests/support/recording_message_boxes.h"
 
 namespace platform {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/files.h"
 #include "skin/image_button.h"
 #include "skin/png_pack.h"
-#include "tests/support/recording_message_boxes.h"
 #include "testkit/temp_folder.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tools/skinpack/skinpack.h"
 
 namespace skin {

@@ -14,8 +14,8 @@
 #include "engine/file_list_parser.h"
 #include "platform/text.h"
 #include "testkit/file_helpers.h"
-#include "tests/support/recording_message_boxes.h"
 #include "testkit/temp_folder.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tools/publish/file_digest.h"
 
 namespace publish {

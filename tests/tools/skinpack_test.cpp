@@ -10,8 +10,8 @@
 
 #include "platform/files.h"
 #include "skin/png_pack.h"
-#include "tests/skin/test_pictures.h"
 #include "testkit/temp_folder.h"
+#include "tests/skin/test_pictures.h"
 #include "tools/skinpack/skin_folder.h"
 
 namespace tools {
