@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job, on a Debian 12 machine as root: installs what is missing, builds the kit, generates a
-# sample game, publishes it, serves it with patch-server and runs the launcher against an empty game
-# folder, then once more to show that everything is up to date. Everything lands in build/demo/.
+# sample game, publishes it, serves it with patch-server and runs launcher-cli against an empty game
+# folder, then once more to show that everything is up to date; then opens the launcher's window on a
+# fresh folder and saves screenshots of it. Everything lands in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,7 +51,7 @@ fi
 address=$(head -n 1 "$demo/server.out")
 echo "patch-server serves $demo/content at $address"
 
-# No window system yet: the terminal frontend runs the same engine with the same settings.
+# The terminal frontend first: the same engine with the same settings, its lines on this terminal.
 launcher=("$bin/app/launcher-cli" --dir "$demo/player" --address "$address")
 echo "== first start: an empty game folder"
 "${launcher[@]}"
@@ -77,6 +78,20 @@ mkdir -p "$demo/window-player"
 cp "$bin/app/launcher" "$demo/window-player/launcher"
 (cd "$demo/window-player" && exec ./launcher) &
 window=$!
+# Waits up to a minute for the condition given as a command; a window that never comes is an error.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 1 600); do
+    "$@" && return 0
+    kill -0 "$window" 2>/dev/null || { echo "the launcher ended before $what" >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "no $what after a minute" >&2
+  exit 1
+}
+two_layers() { [[ $(xdotool search --onlyvisible --name '^Zentora$' | wc -l) -ge 2 ]]; }
+stamp_written() { [[ -n $(find "$demo/window-player" -name data.dat) ]]; }
 # Saves the screen's part under the launcher's background layer (the first window it maps).
 shoot() {
   local id geometry
@@ -86,9 +101,9 @@ shoot() {
   eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=' <<<"$geometry")"
   import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
 }
-until [[ $(xdotool search --onlyvisible --name '^Zentora$' | wc -l) -ge 2 ]]; do sleep 0.1; done
+wait_for "both layers on screen" two_layers
 shoot "$demo/launcher-first-run.png"
-until [[ -n $(find "$demo/window-player" -name data.dat) ]]; do sleep 0.2; done
+wait_for "the first update's end" stamp_written
 sleep 1 # the last status reaches the screen
 shoot "$demo/launcher-finished.png"
 kill "$window"
