@@ -42,8 +42,9 @@ void TMainForm::ConnectHandlers() {
       {u"engBtn", &TMainForm::engBtnClick},
       {u"secondlangBtn", &TMainForm::secondlangBtnClick},
   };
-  for (const auto& [name, handler] : handlers) {
-    Button(name).Button().SetOnClick([this, handler] { (this->*handler)(); });
+  for (const auto& entry : handlers) {
+    const auto handler = entry.second;
+    Button(entry.first).Button().SetOnClick([this, handler] { (this->*handler)(); });
   }
 }
 
