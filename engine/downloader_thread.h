@@ -3,10 +3,9 @@
 // the game. It changes the interface only through `pending` and Post (applied on the UI thread
 // while the run waits), except for the few direct writes the seam allows (label tags and
 // visibility, the taskbar's progress state).
-#include <curl/curl.h>
-
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <stop_token>
 #include <string>
@@ -90,7 +89,11 @@ class TDownloaderThread {
   std::int64_t sampleBytes = 0;
   bool digestFailed = false;
   std::string urlText;
-  std::array<char, CURL_ERROR_SIZE> transferError{};  // libcurl's reason for the last failure
+  // libcurl's reason for the last failure. Its size is libcurl's CURL_ERROR_SIZE, checked where the
+  // buffer is handed over: curl.h stays out of this header, since on Windows it brings <windows.h>
+  // and its macros into every file that includes it.
+  static constexpr std::size_t kTransferErrorSize = 256;
+  std::array<char, kTransferErrorSize> transferError{};
   std::string listStream;
   PendingUi pending;
 

@@ -1,5 +1,7 @@
 #include "engine/transfer_failure.h"
 
+#include <curl/curl.h>
+
 #include "engine/downloader_thread.h"
 #include "platform/text.h"
 

@@ -1,5 +1,7 @@
 #include "engine/transfer_options.h"
 
+#include <curl/curl.h>
+
 #include "engine/downloader_thread.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -32,6 +34,7 @@ void SetTransferOptions(CURL* handle, TDownloaderThread& run, TransferCallback w
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &run);
   // An error page is never taken for content; the failure names its status.
   curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+  static_assert(TDownloaderThread::kTransferErrorSize >= CURL_ERROR_SIZE);
   run.transferError.fill('\0');
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, run.transferError.data());
   SetTimeLimits(handle, run);
