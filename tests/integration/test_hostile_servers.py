@@ -156,6 +156,10 @@ class LinksInTheGameFolder(LauncherTest):
         server = self.serve()
         for link, target in cases:
             with self.subTest(link=link):
+                if on_windows_build() and link != "data":
+                    # Wine shows a Unix link to a file as a plain file, not as a reparse point, so
+                    # only the folder link reaches the Windows build as a link here.
+                    self.skipTest("Wine does not present a link to a file as a reparse point")
                 shutil.rmtree(self.player)
                 os.makedirs(os.path.join(self.player, "bin"))
                 os.symlink(target, os.path.join(self.player, *link.split("\\")))
