@@ -1,6 +1,5 @@
 // The X11 window system's shell services: programs, the user's browser, the environment, the clock.
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -50,14 +49,11 @@ void X11WindowSystem::OpenUrl(std::u16string_view url) {
 }
 
 // The program runs with its own path as its only argument: the command line's one token is that
-// quoted path, which POSIX needs no quotes for. The update writes every file without execute
-// permission, so the program the player starts gets its owner's execute bit first.
+// quoted path, which POSIX needs no quotes for. Its run bit comes from the update run, which gives
+// it to the game executable at every start (platform::GiveRunBit, never through a link).
 bool X11WindowSystem::StartProgram(std::u16string_view applicationName,
                                    std::u16string_view /*commandLine*/) {
   const std::string program = platform::NativePath(applicationName);
-  struct stat status {};
-  if (stat(program.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if ((status.st_mode & S_IXUSR) == 0) chmod(program.c_str(), status.st_mode | S_IXUSR);
   return Spawn(program, {program}, false);
 }
 
