@@ -2,9 +2,24 @@
 
 #include <utility>
 
+#include "engine/list_signature.h"
+#include "platform/invariant.h"
 #include "platform/program.h"
+#include "platform/resources.h"
 
 namespace app {
+namespace {
+
+// The operator's public key for signed file lists, when the build put one in (resource LIST_KEY).
+std::span<const std::byte> ListKey() {
+  const auto key = platform::FindResourceData(platform::ResourceType::kRcData, u"LIST_KEY");
+  if (!key) return {};
+  // The build accepts only a key file of this size.
+  LAUNCHER_CHECK(u"Units\\Settings", key->size() == engine::kListKeyBytes);
+  return *key;
+}
+
+}  // namespace
 
 engine::DownloadSettings RunSettings(const RunControls& controls, const RunServices& services,
                                      const Settings& settings, std::u16string programFolder,
@@ -26,6 +41,7 @@ engine::DownloadSettings RunSettings(const RunControls& controls, const RunServi
   download.taskbar = services.taskbar;
   download.programFolder = std::move(programFolder);
   download.executablePath = platform::ProgramPath();
+  download.listKey = ListKey();
   return download;
 }
 

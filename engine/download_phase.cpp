@@ -42,14 +42,7 @@ void CreateGameFolder(TDownloaderThread& run) {
   const std::u16string game = run.LocalPath(run.settings.gameExePath);
   const std::size_t separator = game.find_last_of(u"\\/");
   if (separator == std::u16string::npos) return;
-  const std::u16string folder = game.substr(0, separator);
-  bool created = true;
-  for (std::size_t at = 0; at != std::u16string::npos;) {
-    at = folder.find_first_of(u"\\/", at + 1);
-    const std::u16string part = folder.substr(0, at);
-    if (!part.empty() && !platform::FileExists(part)) created = platform::CreateFolder(part);
-  }
-  if (!created) {
+  if (!platform::CreateFolderPath(game.substr(0, separator))) {
     platform::ShowMessageBox(u"Nie utworzono dla run_custom", u"", platform::MessageIcon::kError);
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 // What the window hands each update run.
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct DownloadSettings {
   bool skipHostCheck = false;                          // TLS host-name verification off
   // A transfer whose server sends nothing for this long fails; a slow but live one never does.
   long stallSeconds = kStallSeconds;
+  // The operator's Ed25519 public key (32 bytes) built into the launcher: a list is then taken only
+  // with a valid signature (signed_list.h). Empty: lists are taken as they come.
+  std::span<const std::byte> listKey;
 
   // Where the run lives; the window passes its own, the terminal frontend and tests their choice.
   UiThread* uiThread = nullptr;

@@ -10,11 +10,16 @@
 
 namespace engine {
 
-std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_view gameExecutable) {
+std::u16string StateFilePath(std::u16string_view programFolder, std::u16string_view gameExecutable,
+                             std::u16string_view name) {
   const std::size_t separator = gameExecutable.find_last_of(u"\\/");
   const std::size_t folderLength = separator == std::u16string_view::npos ? 0 : separator + 1;
   return std::u16string(programFolder) + std::u16string(gameExecutable.substr(0, folderLength)) +
-         u"data.dat";
+         std::u16string(name);
+}
+
+std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_view gameExecutable) {
+  return StateFilePath(programFolder, gameExecutable, u"data.dat");
 }
 
 double ReadStoredTimestamp(std::u16string_view path) {

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+// The path of the launcher's state file `name` beside data.dat.
+std::u16string StateFilePath(std::u16string_view programFolder, std::u16string_view gameExecutable,
+                             std::u16string_view name);
+
 // The path of data.dat: `programFolder` (with its trailing separator) + the folder part of
 // `gameExecutable` (up to and with its last separator; nothing without one) + "data.dat".
 std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_view gameExecutable);

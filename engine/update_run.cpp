@@ -11,6 +11,7 @@
 #include "engine/list_transfer.h"
 #include "engine/path_safety.h"
 #include "engine/self_replacement.h"
+#include "engine/signed_list.h"
 #include "engine/stored_timestamp.h"
 #include "engine/transfer_globals.h"
 #include "engine/verification.h"
@@ -114,7 +115,7 @@ Ending Update(TDownloaderThread& run) {
   run.buttonsEnabled = false;
   run.ApplyButtons();
   run.ShowStatus(TextId::kDownloadingList);
-  const ListFetch fetched = FetchFileList(run);
+  const ListFetch fetched = FetchTrustedList(run);
   if (!fetched.body) {
     if (!run.StopRequested()) ShowCouldNotUpdate(run, fetched.failure);
     return Ending::kEndOfRun;

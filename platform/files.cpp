@@ -40,6 +40,16 @@ bool WriteWholeFile(std::u16string_view path, std::span<const std::byte> bytes) 
          file.Write(bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size());
 }
 
+bool CreateFolderPath(std::u16string_view path) {
+  bool created = true;
+  for (std::size_t at = 0; at != std::u16string_view::npos;) {
+    at = path.find_first_of(u"\\/", at + 1);
+    const std::u16string part(path.substr(0, at));
+    if (!part.empty() && !FileExists(part)) created = CreateFolder(part);
+  }
+  return created;
+}
+
 void RefuseLink(std::u16string_view path) {
   if (IsLink(path)) {
     throw Exception(u"Refused to write through a link: \"" + std::u16string(path) + u"\"");

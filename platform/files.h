@@ -53,6 +53,10 @@ bool WriteWholeFile(std::u16string_view path, std::span<const std::byte> bytes);
 // Removes a file; false when it could not be removed (also when it does not exist).
 bool RemoveFile(std::u16string_view path);
 
+// Puts the file `from` in the place of `to` in one step: a reader sees the old file or the new one,
+// never a part of either, also after a crash. False when it could not.
+bool MoveIntoPlace(std::u16string_view from, std::u16string_view to);
+
 // True when the path's last component is a symbolic link, a junction or another reparse point:
 // something that sends whoever opens it elsewhere.
 bool IsLink(std::u16string_view path);
@@ -66,6 +70,8 @@ bool FileExists(std::u16string_view path);
 // Creates one folder (its parent must exist); false when it could not be created, also when it
 // exists.
 bool CreateFolder(std::u16string_view path);
+// Creates `path` and every missing folder above it; false when one could not be created.
+bool CreateFolderPath(std::u16string_view path);
 
 // The system error code of the calling thread's last failed call (Windows: GetLastError; POSIX:
 // errno).

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "platform/files.h"
@@ -49,6 +50,10 @@ FileHandle CreateAnew(std::u16string_view path, ShareMode /*share*/) {
 
 bool RemoveFile(std::u16string_view path) {
   return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+bool MoveIntoPlace(std::u16string_view from, std::u16string_view to) {
+  return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
 }
 
 bool IsLink(std::u16string_view path) {

@@ -77,6 +77,11 @@ bool RemoveFile(std::u16string_view path) {
   return DeleteFileW(WideZ(path).c_str()) != 0;
 }
 
+bool MoveIntoPlace(std::u16string_view from, std::u16string_view to) {
+  return MoveFileExW(WideZ(from).c_str(), WideZ(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 bool IsLink(std::u16string_view path) {
   const DWORD attributes = GetFileAttributesW(WideZ(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

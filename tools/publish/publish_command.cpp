@@ -1,6 +1,7 @@
 #include "tools/publish/publish_command.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -12,7 +13,9 @@ namespace publish {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--threads N]\n";
+    "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--threads N]\n"
+    "               [--sign KEY [--list-version N] [--expires DAYS]]\n"
+    "       publish --make-key PRIVATE_KEY PUBLIC_KEY\n";
 
 constexpr platform::OptionHelp kOptions[] = {
     {"GAME_DIR", "the game folder to publish"},
@@ -22,13 +25,47 @@ constexpr platform::OptionHelp kOptions[] = {
     {"--self FILE", "publish the launcher's executable as the list's self entry"},
     {"--prune", "remove .bz2 files that the new list no longer names"},
     {"--threads N", "compress on N threads, 1 to 1024 (default: one per core)"},
+    {"--sign KEY", "write files.xml.sig, signed with the PEM Ed25519 private key KEY"},
+    {"--list-version N",
+     "the signed list's version, above the published one (default: UTC seconds)"},
+    {"--expires DAYS", "the signature expires after DAYS days, 1 to 3650 (default: 30)"},
+    {"--make-key PRIVATE_KEY PUBLIC_KEY",
+     "write a new signing key: PEM private key, 32-byte public key for the launcher's build"},
 };
 
-unsigned ThreadCount(const std::string& text) {
+// A whole decimal number from `lowest` to `highest`; std::invalid_argument (or out_of_range) else.
+std::uint64_t Count(const std::string& text, std::uint64_t lowest, std::uint64_t highest) {
   std::size_t used = 0;
-  const unsigned long count = std::stoul(text, &used);
-  if (used != text.size() || count == 0 || count > 1024) throw std::invalid_argument(text);
-  return static_cast<unsigned>(count);
+  const unsigned long long count = std::stoull(text, &used);
+  if (used != text.size() || text.front() == '-' || count < lowest || count > highest) {
+    throw std::invalid_argument(text);
+  }
+  return count;
+}
+
+SigningOptions& Signing(PublishOptions& options) {
+  if (!options.signing) options.signing.emplace();
+  return *options.signing;
+}
+
+// False for an option that is not one of these.
+bool ReadValueOption(const std::string& name, const std::string& value, PublishOptions& options) {
+  if (name == "--rules") {
+    options.rulesFile = value;
+  } else if (name == "--self") {
+    options.selfFile = value;
+  } else if (name == "--threads") {
+    options.threads = static_cast<unsigned>(Count(value, 1, 1024));
+  } else if (name == "--sign") {
+    Signing(options).keyFile = value;
+  } else if (name == "--list-version") {
+    Signing(options).version = Count(value, 1, UINT64_MAX);
+  } else if (name == "--expires") {
+    Signing(options).expiryDays = static_cast<unsigned>(Count(value, 1, kLongestExpiryDays));
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // The options, or nothing for a command line that does not fit the usage.
@@ -38,25 +75,53 @@ std::optional<PublishOptions> ReadOptions(const std::vector<std::string>& argume
   options.threads = std::max(1u, std::thread::hardware_concurrency());
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
     if (argument == "--prune") {
       options.prune = true;
-    } else if (argument == "--rules" && hasValue) {
-      options.rulesFile = arguments[++i];
-    } else if (argument == "--self" && hasValue) {
-      options.selfFile = arguments[++i];
-    } else if (argument == "--threads" && hasValue) {
-      options.threads = ThreadCount(arguments[++i]);
-    } else if (argument.starts_with("--")) {
+    } else if (!argument.starts_with("--")) {
+      folders.push_back(argument);
+    } else if (i + 1 >= arguments.size() || !ReadValueOption(argument, arguments[i + 1], options)) {
       return std::nullopt;
     } else {
-      folders.push_back(argument);
+      ++i;
     }
   }
-  if (folders.size() != 2) return std::nullopt;
+  // --list-version and --expires belong to a signature.
+  if (folders.size() != 2 || (options.signing && options.signing->keyFile.empty())) {
+    return std::nullopt;
+  }
   options.gameFolder = folders[0];
   options.outFolder = folders[1];
   return options;
+}
+
+int MakeKey(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() != 3) {
+    err << kUsage;
+    return 2;
+  }
+  try {
+    MakeListKey(arguments[1], arguments[2]);
+  } catch (const std::exception& error) {
+    err << "publish: " << error.what() << "\n";
+    return 1;
+  }
+  out << "wrote the private key " << arguments[1] << " (keep it off the server) and the public key "
+      << arguments[2] << " (build the launcher with LAUNCHER_LIST_PUBLIC_KEY_FILE=" << arguments[2]
+      << ")\n";
+  return 0;
+}
+
+void ReportSummary(const PublishOptions& options, const PublishSummary& summary,
+                   std::ostream& out) {
+  out << "published " << summary.listed << " entries to " << options.outFolder.string() << " ("
+      << summary.compressed << " compressed, " << summary.listed - summary.compressed
+      << " unchanged";
+  if (options.prune) out << ", " << summary.pruned << " stale .bz2 removed";
+  out << ")\n";
+  if (summary.signedVersion) {
+    out << "signed files.xml as version " << *summary.signedVersion << ", valid for "
+        << options.signing->expiryDays << " days\n";
+  }
 }
 
 }  // namespace
@@ -66,11 +131,13 @@ const platform::ProgramHelp kPublishHelp{
 
 int RunPublish(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                bool terminal) {
+  if (!arguments.empty() && arguments.front() == "--make-key") return MakeKey(arguments, out, err);
   std::optional<PublishOptions> options;
   try {
     options = ReadOptions(arguments);
   } catch (const std::logic_error&) {
-    err << "publish: --threads takes a count from 1 to 1024\n";
+    err << "publish: --threads takes a count from 1 to 1024, --expires from 1 to 3650 days, "
+           "--list-version a whole number above 0\n";
     return 2;
   }
   if (!options) {
@@ -79,12 +146,7 @@ int RunPublish(const std::vector<std::string>& arguments, std::ostream& out, std
   }
   options->terminal = terminal;
   try {
-    const PublishSummary summary = Publish(*options, out);
-    out << "published " << summary.listed << " entries to " << options->outFolder.string() << " ("
-        << summary.compressed << " compressed, " << summary.listed - summary.compressed
-        << " unchanged";
-    if (options->prune) out << ", " << summary.pruned << " stale .bz2 removed";
-    out << ")\n";
+    ReportSummary(*options, Publish(*options, out), out);
     return 0;
   } catch (const std::exception& error) {
     err << "publish: " << error.what() << "\n";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTemporarySuffix = ".publish-tmp";
+constexpr const char* kSignatureName = "files.xml.sig";
 
 // One element of the new list and where its content comes from.
 struct Item {
@@ -181,16 +183,39 @@ void RemoveTemporaries(const std::vector<Item>& items, const fs::path& outFolder
   }
 }
 
-void WriteListAtomically(const fs::path& outFolder, const std::string& text) {
-  const fs::path list = outFolder / "files.xml";
-  const fs::path temporary = list.string() + kTemporarySuffix;
+void WriteAtomically(const fs::path& path, const std::string& text) {
+  const fs::path temporary = path.string() + kTemporarySuffix;
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file << text;
     file.close();
     if (!file) throw std::runtime_error("cannot write " + temporary.string());
   }
-  fs::rename(temporary, list);
+  fs::rename(temporary, path);
+}
+
+std::optional<std::string> PublishedSignature(const fs::path& outFolder) {
+  const fs::path path = outFolder / kSignatureName;
+  if (!fs::exists(path)) return std::nullopt;
+  return ReadText(path);
+}
+
+// Reads the key and chooses the version before anything is written; nothing without signing.
+std::unique_ptr<ListSigner> Signer(const PublishOptions& options) {
+  if (!options.signing) return nullptr;
+  return std::make_unique<ListSigner>(*options.signing, PublishedSignature(options.outFolder));
+}
+
+void WriteList(const fs::path& outFolder, const std::string& list, const ListSigner* signer,
+               std::ostream& out) {
+  const std::string signature = signer ? signer->Sign(list) : "";
+  WriteAtomically(outFolder / "files.xml", list);
+  const fs::path signaturePath = outFolder / kSignatureName;
+  if (signer) {
+    WriteAtomically(signaturePath, signature);
+  } else if (fs::remove(signaturePath)) {
+    out << "removed " << kSignatureName << ": it signed an earlier list\n";
+  }
 }
 
 std::size_t Prune(const fs::path& outFolder, const std::vector<Item>& items) {
@@ -250,6 +275,7 @@ std::string ListText(const std::vector<Item>& items, bool hasSelf) {
 
 PublishSummary Publish(const PublishOptions& options, std::ostream& out) {
   CheckFolders(options);
+  const std::unique_ptr<ListSigner> signer = Signer(options);
   std::vector<Item> items = GameItems(options, out);
   const bool hasSelf = options.selfFile.has_value();
   if (hasSelf) items.insert(items.begin(), SelfItem(*options.selfFile, items));
@@ -259,8 +285,13 @@ PublishSummary Publish(const PublishOptions& options, std::ostream& out) {
           [](Item& item) { item.entry.hash = Md5OfFile(item.source); });
   const std::vector<std::size_t> changed = DecideAll(items, hasSelf, previous, options.outFolder);
   CompressChanged(items, changed, options, out);
-  WriteListAtomically(options.outFolder, ListText(items, hasSelf));
-  return {items.size(), changed.size(), options.prune ? Prune(options.outFolder, items) : 0};
+  WriteList(options.outFolder, ListText(items, hasSelf), signer.get(), out);
+  PublishSummary summary;
+  summary.listed = items.size();
+  summary.compressed = changed.size();
+  if (options.prune) summary.pruned = Prune(options.outFolder, items);
+  if (signer) summary.signedVersion = signer->Version();
+  return summary;
 }
 
 }  // namespace publish

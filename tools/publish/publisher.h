@@ -6,6 +6,8 @@
 #include <optional>
 #include <ostream>
 
+#include "tools/publish/list_signing.h"
+
 namespace publish {
 
 struct PublishOptions {
@@ -13,6 +15,7 @@ struct PublishOptions {
   std::filesystem::path outFolder;
   std::optional<std::filesystem::path> rulesFile;
   std::optional<std::filesystem::path> selfFile;  // the launcher's executable, the self entry
+  std::optional<SigningOptions> signing;          // write files.xml.sig beside the list
   bool prune = false;     // remove .bz2 files that the new list no longer names
   unsigned threads = 1;   // compression and hashing threads
   bool terminal = false;  // progress as one updating line
@@ -22,6 +25,7 @@ struct PublishSummary {
   std::size_t listed = 0;      // entries in the new list, the self entry included
   std::size_t compressed = 0;  // .bz2 files written by this run
   std::size_t pruned = 0;
+  std::optional<std::uint64_t> signedVersion;  // the version files.xml.sig gives the list
 };
 
 // Publishes; progress and warnings go to `out`. Throws std::runtime_error (or
@@ -32,7 +36,9 @@ struct PublishSummary {
 // is not written again while it is in place with the listed size. Every other file gets one new
 // timestamp, greater than every timestamp of the previous list. New .bz2 files are written under
 // temporary names and renamed into place before files.xml is replaced (also by a rename), so the
-// list never names a file that is not there.
+// list never names a file that is not there. With signing options, files.xml.sig is replaced
+// right after the list (the key and the version are checked before anything is written); without
+// them, a files.xml.sig left from an earlier publish is removed, since it no longer matches.
 PublishSummary Publish(const PublishOptions& options, std::ostream& out);
 
 }  // namespace publish

@@ -1,0 +1,29 @@
+#pragma once
+// data.ver, beside data.dat: the newest signed file list the launcher has accepted, so that an
+// older list (a replay of one the operator has since replaced) is refused. 40 bytes: the list's
+// version (unsigned little-endian) and the SHA-256 of its bytes, which lets a restart take the
+// same list again.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct AcceptedList {
+  std::uint64_t version = 0;
+  std::array<std::uint8_t, 32> digest{};
+  bool operator==(const AcceptedList&) const = default;
+};
+
+// The record of `list` at `version`.
+AcceptedList AcceptedListOf(std::uint64_t version, std::string_view list);
+
+// What data.ver at `path` holds; version 0 when it is missing or not 40 bytes.
+AcceptedList ReadAcceptedList(std::u16string_view path);
+
+// Writes `path` + ".new", flushes it to the disk and moves it over `path`, so that a crash leaves
+// the old record or the new one. False when any step failed.
+bool WriteAcceptedList(std::u16string_view path, const AcceptedList& accepted);
+
+}  // namespace engine

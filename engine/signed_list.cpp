@@ -1,0 +1,147 @@
+#include "engine/signed_list.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "engine/downloader_thread.h"
+#include "engine/list_signature.h"
+#include "engine/path_safety.h"
+#include "engine/stored_timestamp.h"
+#include "engine/transfer_failure.h"
+#include "engine/transfer_globals.h"
+#include "engine/transfer_options.h"
+#include "engine/transfer_perform.h"
+#include "engine/urls.h"
+#include "platform/exception.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+// A signature file is 88 bytes; anything much longer is not one.
+constexpr std::size_t kLongestSignatureFile = 4096;
+constexpr std::u16string_view kRefused = u"The updates list was refused: ";
+
+std::u16string Number(std::uint64_t number) {
+  return platform::Utf16FromUtf8(std::to_string(number));
+}
+
+// Only called for an expiry already past, so the date is never far from today.
+std::u16string DateText(std::uint64_t utcSeconds) {
+  using namespace std::chrono;
+  const sys_seconds moment{seconds{static_cast<std::int64_t>(utcSeconds)}};
+  const sys_days day = floor<days>(moment);
+  const year_month_day date{day};
+  const hh_mm_ss time{moment - day};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld UTC", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()));
+  return platform::Utf16FromUtf8(text);
+}
+
+std::u16string VersionRefusal(const ListSignature& signature, std::string_view list,
+                              const AcceptedList& newest) {
+  if (signature.version < newest.version) {
+    return std::u16string(kRefused) + u"it is older (version " + Number(signature.version) +
+           u") than the list already accepted (version " + Number(newest.version) + u").";
+  }
+  if (signature.version == newest.version && AcceptedListOf(signature.version, list) != newest) {
+    return std::u16string(kRefused) + u"it has the version of the list already accepted (" +
+           Number(newest.version) + u") but other content.";
+  }
+  return u"";
+}
+
+std::size_t SignatureWriteCallback(char* data, std::size_t size, std::size_t count, void* target) {
+  return GuardCallback([&]() -> std::size_t {
+    auto& bytes = *static_cast<std::string*>(target);
+    if (bytes.size() + size * count > kLongestSignatureFile) return 0;
+    bytes.append(data, size * count);
+    return size * count;
+  });
+}
+
+// The signature file's bytes, or nothing with the reason put in `failure`.
+std::optional<std::string> FetchSignature(TDownloaderThread& run, std::u16string& failure) {
+  run.urlText = ListUrl(run.settings.baseAddress) + ".sig";
+  CURL* const handle = transferHandle.get();
+  std::string bytes;
+  SetTransferOptions(handle, run, SignatureWriteCallback);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bytes);
+  const CURLcode result = PerformTransfer(handle);
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  const std::u16string reason = result != CURLE_OK  ? TransferFailureReason(handle, result, run)
+                                : status / 100 != 2 ? StatusFailureText(handle)
+                                                    : u"";
+  curl_easy_reset(handle);
+  if (result == CURLE_OK && status / 100 == 2) return bytes;
+  failure = WithReason(std::u16string(kRefused) +
+                           u"its signature (files.xml.sig) could not be "
+                           u"fetched.",
+                       reason);
+  return std::nullopt;
+}
+
+std::uint64_t UtcSeconds() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+// data.ver takes the accepted list before anything else is written, through no link.
+void RecordAccepted(const TDownloaderThread& run, const AcceptedList& accepted) {
+  const std::u16string& folder = run.settings.programFolder;
+  const std::u16string relative = StateFilePath(u"", run.settings.gameExePath, u"data.ver");
+  RefuseLinkOnPath(folder, relative);
+  RefuseLinkOnPath(folder, relative + u".new");
+  const std::size_t separator = relative.find_last_of(u"\\/");
+  if (separator != std::u16string::npos) {
+    platform::CreateFolderPath(folder + relative.substr(0, separator));
+  }
+  if (!WriteAcceptedList(folder + relative, accepted)) {
+    throw platform::Exception(
+        u"Cannot create file \"" + folder + relative + u"\". " +
+        platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));
+  }
+}
+
+}  // namespace
+
+std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_view signatureFile,
+                           std::string_view list, const AcceptedList& newest, std::uint64_t now) {
+  const std::optional<ListSignature> signature = ReadListSignature(signatureFile);
+  if (!signature || !IsSignedBy(publicKey, *signature, list)) {
+    return std::u16string(kRefused) + u"its signature does not match it.";
+  }
+  if (now >= signature->expires) {
+    return std::u16string(kRefused) + u"its signature expired on " + DateText(signature->expires) +
+           u".";
+  }
+  return VersionRefusal(*signature, list, newest);
+}
+
+ListFetch FetchTrustedList(TDownloaderThread& run) {
+  ListFetch fetched = FetchFileList(run);
+  if (!fetched.body || run.settings.listKey.empty()) return fetched;
+  std::optional<std::string> signatureFile = FetchSignature(run, fetched.failure);
+  if (signatureFile) {
+    const std::u16string path =
+        StateFilePath(run.settings.programFolder, run.settings.gameExePath, u"data.ver");
+    const AcceptedList newest = ReadAcceptedList(path);
+    fetched.failure =
+        ListRefusal(run.settings.listKey, *signatureFile, *fetched.body, newest, UtcSeconds());
+    if (fetched.failure.empty()) {
+      const AcceptedList accepted =
+          AcceptedListOf(ReadListSignature(*signatureFile)->version, *fetched.body);
+      if (accepted != newest) RecordAccepted(run, accepted);
+      return fetched;
+    }
+  }
+  fetched.body.reset();
+  return fetched;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// The file list as a launcher built with the operator's public key takes it: only with the
+// operator's signature (files.xml.sig, list_signature.h), unexpired, and never older than the
+// newest list accepted before (accepted_list.h). Whoever can change files.xml on the wire or on
+// the server could otherwise run code on every player's machine through the self entry.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/accepted_list.h"
+#include "engine/list_transfer.h"
+
+namespace engine {
+
+// Why `list` with the signature file `signatureFile` is refused by a launcher with `publicKey` at
+// UTC second `now`, after `newest` was accepted; empty when it is taken.
+std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_view signatureFile,
+                           std::string_view list, const AcceptedList& newest, std::uint64_t now);
+
+// FetchFileList, then, when the run has a key, files.xml.sig from the same base address under the
+// same rules: a list it refuses becomes a failure that says why, and nothing is written. An
+// accepted list is recorded in data.ver first (through no link; throws platform::Exception when
+// it cannot be written). Without a key this is FetchFileList alone.
+ListFetch FetchTrustedList(TDownloaderThread& run);
+
+}  // namespace engine

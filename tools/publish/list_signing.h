@@ -1,0 +1,51 @@
+#pragma once
+// The operator's signing key and files.xml.sig (engine/list_signature.h). The private key stays on
+// the operator's machine; the launcher's build embeds the public one.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace publish {
+
+// A signature is good for this long unless --expires says otherwise: long enough to publish
+// monthly, short enough that a stolen old list stops working.
+inline constexpr unsigned kDefaultExpiryDays = 30;
+inline constexpr unsigned kLongestExpiryDays = 3650;
+
+// Writes a new Ed25519 key pair: `privateFile` as PEM (PKCS#8, as `openssl genpkey -algorithm
+// ed25519` writes it), readable by its owner only, `publicFile` as the 32 raw bytes that
+// LAUNCHER_LIST_PUBLIC_KEY_FILE takes. Never writes over an existing file. Throws
+// std::runtime_error with a message for the operator.
+void MakeListKey(const std::filesystem::path& privateFile, const std::filesystem::path& publicFile);
+
+struct SigningOptions {
+  std::filesystem::path keyFile;         // a PEM Ed25519 private key
+  std::optional<std::uint64_t> version;  // default: the UTC second, above the previous version
+  unsigned expiryDays = kDefaultExpiryDays;
+};
+
+// One signing ready to run: the key is loaded and the version chosen before anything is written.
+class ListSigner {
+ public:
+  // `previous` is the signature file already published, if any: versions only grow. Throws
+  // std::runtime_error for an unreadable key or a --version that does not grow.
+  ListSigner(const SigningOptions& options, const std::optional<std::string>& previous);
+  ~ListSigner();
+  ListSigner(const ListSigner&) = delete;
+  ListSigner& operator=(const ListSigner&) = delete;
+
+  std::uint64_t Version() const { return version_; }
+  // The bytes of files.xml.sig for `list`.
+  std::string Sign(std::string_view list) const;
+
+ private:
+  struct Key;
+  std::unique_ptr<Key> key_;
+  std::uint64_t version_;
+  std::uint64_t expires_;
+};
+
+}  // namespace publish
