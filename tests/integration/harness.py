@@ -1,11 +1,14 @@
 """Shared pieces of the launcher-cli integration tests: test content, servers and runs.
 
 The launcher under test is named by the environment: LAUNCHER_CLI (a path), and optionally
-LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build).
+LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build). The signed-list
+tests also need LAUNCHER_CLI_SIGNED (the same launcher built with a list key) and LIST_KEY (that
+key's private half, PEM).
 """
 import os
 import shlex
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -15,9 +18,32 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SERVERS = os.path.join(HERE, "..", "..", "testkit", "servers")
 
 
-def cli_command():
+def cli_command(program=None):
     prefix = shlex.split(os.environ.get("LAUNCHER_CLI_PREFIX", ""))
-    return prefix + [os.environ["LAUNCHER_CLI"]]
+    return prefix + [program or os.environ["LAUNCHER_CLI"]]
+
+
+SIGNATURE_MAGIC = b"ZLSIG\x01\r\n"
+
+
+def list_signature(key, listing, version, expires):
+    """The bytes of files.xml.sig for `listing`, signed by the openssl command with the PEM key."""
+    header = SIGNATURE_MAGIC + struct.pack("<QQ", version, expires)
+    with tempfile.TemporaryDirectory() as folder:
+        message = os.path.join(folder, "message")
+        with open(message, "wb") as target:
+            target.write(header + listing)
+        signed = subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in",
+                                 message], check=True, capture_output=True).stdout
+    return header + signed
+
+
+def new_key(folder):
+    """A fresh PEM Ed25519 private key in `folder`, made by the openssl command."""
+    path = os.path.join(folder, "other-key.pem")
+    subprocess.run(["openssl", "genpkey", "-algorithm", "ed25519", "-out", path], check=True,
+                   capture_output=True)
+    return path
 
 
 def on_windows_build():
@@ -107,8 +133,8 @@ class LauncherTest(unittest.TestCase):
         self.servers.append(server)
         return server
 
-    def launcher(self, address, *flags, folder=None, executable=None):
-        command = cli_command()
+    def launcher(self, address, *flags, folder=None, executable=None, program=None):
+        command = cli_command(program)
         if executable:
             command[-1] = executable
         else:

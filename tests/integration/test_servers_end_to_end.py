@@ -43,7 +43,9 @@ def requests(server):
         return [" ".join(line.split(" ")[:2]) for line in log.read().splitlines()]
 
 
-class BothServers(LauncherTest):
+class ServerWorld(LauncherTest):
+    """A published game and both servers on demand."""
+
     def setUp(self):
         super().setUp()
         # nginx and php-fpm workers read the content as www-data.
@@ -72,6 +74,8 @@ class BothServers(LauncherTest):
         os.makedirs(folder)
         return folder
 
+
+class BothServers(ServerWorld):
     def test_both_servers_leave_identical_folders_after_the_same_requests(self):
         self.publish_game()
         runs = {}

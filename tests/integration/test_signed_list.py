@@ -1,0 +1,138 @@
+"""The signed file list, launcher side: a launcher built with a list key takes a list only with a
+signature of that key that has not expired, and never one older than the newest it has taken; it
+refuses before anything is written. A launcher without a key is unchanged. The signatures here come
+from the openssl command, so the format is checked against a second signer; publish's own are
+checked end to end against both servers (test_signed_servers)."""
+import os
+import time
+import unittest
+
+from harness import LauncherTest, list_signature, new_key
+
+REFUSED = "message: [Unable to download...] The updates list was refused: "
+MISMATCH = REFUSED + "its signature does not match it."
+COMPLETE = "Download complete, You may start the game"
+# A new timestamp (2.0) for a.pak, so that a quick check fetches its new content.
+NEWER = "data\\a.pak=4000000000000000"
+UP_TO_DATE = "All files are up to date, You may start the game"
+
+
+class SignedList(LauncherTest):
+    def setUp(self):
+        super().setUp()
+        self.key = os.environ["LIST_KEY"]
+        self.write(self.game, "bin\\game.exe", os.urandom(3000))
+        self.write(self.game, "data\\a.pak", os.urandom(5000))
+        self.publish()
+        self.listing = self.read(self.content, "files.xml")
+        self.server = self.serve()
+
+    def sign(self, version, listing=None, key=None, expires=None):
+        """Publishes `listing` (default: the game's) with a signature over it."""
+        listing = self.listing if listing is None else listing
+        expires = expires or int(time.time()) + 86400
+        self.write(self.content, "files.xml", listing)
+        self.write(self.content, "files.xml.sig",
+                   list_signature(key or self.key, listing, version, expires))
+
+    def signed(self, folder=None):
+        return self.launcher(self.server.address, folder=folder,
+                             program=os.environ["LAUNCHER_CLI_SIGNED"])
+
+    def fresh_folder(self, name):
+        folder = os.path.join(self.world, name)
+        os.makedirs(folder)
+        return folder
+
+    def assertRefused(self, run, message):
+        self.assertEqual(run.code, 2, run)
+        self.assertTrue(run.messages[-1].startswith(message), run)
+        self.assertEqual(run.statuses[-1], "Could not update files")
+
+    def test_a_launcher_without_a_key_asks_for_no_signature(self):
+        self.sign(1, key=new_key(self.world))  # a signature it could not check
+        run = self.launcher(self.server.address)
+        self.assertEqual(run.code, 0, run)
+        self.assertSameTree(self.game, self.player)
+        self.assertNotIn("GET files.xml.sig", self.server.requests())
+
+    def test_a_signed_list_is_taken_again_on_a_restart_and_a_newer_one_after_it(self):
+        self.sign(100)
+        run = self.signed()
+        self.assertEqual(run.code, 0, run)
+        self.assertEqual(run.statuses[-1], COMPLETE)
+        self.assertSameTree(self.game, self.player, ignore=("bin\\data.dat", "bin\\data.ver"))
+        self.assertEqual(self.server.requests()[:2], ["GET files.xml", "GET files.xml.sig"])
+        self.assertEqual(self.signed().statuses[-1], UP_TO_DATE)
+        self.write(self.game, "data\\a.pak", "new content")
+        self.publish("--timestamp", NEWER)
+        self.listing = self.read(self.content, "files.xml")
+        self.sign(101)
+        self.assertEqual(self.signed().statuses[-1], COMPLETE)
+        self.assertEqual(self.read(self.player, "data\\a.pak"), b"new content")
+
+    def test_a_list_without_a_good_signature_is_refused_before_anything_is_written(self):
+        other_key = new_key(self.world)
+        other_listing = self.listing.replace(b"<files>", b"<files><!-- another -->")
+        cases = [
+            # (case, how the content is changed, the message's start)
+            ("a tampered byte", lambda: self.write(
+                self.content, "files.xml", self.listing.replace(b'size="', b'size="1', 1)),
+             MISMATCH),
+            ("another key", lambda: self.sign(5, key=other_key), MISMATCH),
+            ("another list's signature", lambda: self.write(
+                self.content, "files.xml.sig",
+                list_signature(self.key, other_listing, 5, int(time.time()) + 86400)), MISMATCH),
+            ("a cut signature file", lambda: self.write(
+                self.content, "files.xml.sig", self.read(self.content, "files.xml.sig")[:80]),
+             MISMATCH),
+            ("an expired signature", lambda: self.sign(5, expires=int(time.time()) - 86400),
+             REFUSED + "its signature expired on "),
+            ("no signature", lambda: os.remove(os.path.join(self.content, "files.xml.sig")),
+             REFUSED + "its signature (files.xml.sig) could not be fetched.\\n"
+             "The server answered with HTTP status 404."),
+        ]
+        for case, change, message in cases:
+            with self.subTest(case):
+                self.sign(5)
+                change()
+                folder = self.fresh_folder(case)
+                self.assertRefused(self.signed(folder), message)
+                self.assertEqual(os.listdir(folder), [])
+
+    def test_an_older_list_or_other_content_under_the_same_version_is_refused(self):
+        older = self.listing
+        self.write(self.game, "data\\a.pak", "new content")
+        self.publish("--timestamp", NEWER)
+        newer = self.read(self.content, "files.xml")
+        self.sign(200, listing=newer)
+        self.assertEqual(self.signed().code, 0)
+        cases = [
+            # (version, list, the message)
+            (100, older, REFUSED + "it is older (version 100) than the list already accepted "
+             "(version 200)."),
+            (200, older, REFUSED + "it has the version of the list already accepted (200) but "
+             "other content."),
+        ]
+        for version, listing, message in cases:
+            with self.subTest(version=version):
+                self.sign(version, listing=listing)
+                self.assertRefused(self.signed(), message)
+                self.assertEqual(self.read(self.player, "data\\a.pak"), b"new content")
+        self.sign(201, listing=older)
+        self.assertEqual(self.signed().code, 0)
+        self.assertSameTree(self.game, self.player, ignore=("bin\\data.dat", "bin\\data.ver"))
+
+    def test_the_accepted_version_is_never_written_through_a_link(self):
+        outside = self.fresh_folder("outside")
+        os.symlink(outside, os.path.join(self.player, "bin"))
+        self.sign(1)
+        run = self.signed()
+        self.assertNotEqual(run.code, 0, run)
+        self.assertTrue(run.messages[-1].startswith(
+            "message: [Error] Refused to write through a link: "), run)
+        self.assertEqual(os.listdir(outside), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
