@@ -45,6 +45,24 @@ TEST(Pakwright, WritesWhatTheLauncherReads) {
   EXPECT_EQ(settings.spareText, u"");
 }
 
+TEST(Pakwright, WarnsOfAPlainHttpAddressOnly) {
+  const testing_support::TempFolder temp;
+  const struct {
+    const char16_t* address;
+    bool warned;
+  } cases[] = {{u"http://patch.example/", true},
+               {u"HTTP://patch.example/", true},
+               {u"https://patch.example/", false},
+               {u"httpx://patch.example/", false}};
+  for (const auto& c : cases) {
+    const PakwrightRun run = Pakwright(
+        {u"write", temp.Text() + u"s.bin", u"--address", c.address, u"--game-exe", u"g.exe"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("is plain HTTP: without a list key") != std::string::npos, c.warned)
+        << run.err;
+  }
+}
+
 TEST(Pakwright, TheEmbeddedTestFixtureIsWhatPakwrightWrites) {
   const testing_support::TempFolder temp;
   const std::u16string out = temp.Text() + u"settings.bin";

@@ -68,6 +68,22 @@ bool CheckFields(const Fields& fields, std::ostream& err) {
   return true;
 }
 
+bool IsPlainHttp(std::u16string_view address) {
+  constexpr std::u16string_view kScheme = u"http://";
+  return address.size() >= kScheme.size() &&
+         platform::CompareTextIgnoreCase(address.substr(0, kScheme.size()), kScheme) == 0;
+}
+
+// On plain HTTP nothing but a signed list keeps a stranger on the way from running code on every
+// player's machine through the list's self entry; pakwright cannot see whether the build has a key.
+void WarnOfPlainHttp(std::u16string_view address, std::ostream& err) {
+  if (!IsPlainHttp(address)) return;
+  err << "pakwright: warning: " << Utf8(address)
+      << " is plain HTTP: without a list key anyone on the way can change what players run. "
+         "Build the launcher with LAUNCHER_LIST_PUBLIC_KEY_FILE and publish with --sign, or use "
+         "https://\n";
+}
+
 int Write(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err) {
   const std::optional<Fields> fields = ReadFlags(arguments, err);
   if (!fields || !CheckFields(*fields, err)) return 2;
@@ -81,6 +97,7 @@ int Write(const std::vector<std::u16string>& arguments, std::ostream& out, std::
     return 2;
   }
   out << "wrote " << Utf8(arguments[1]) << " (" << bytes.size() << " bytes)\n";
+  WarnOfPlainHttp(record.address, err);
   return 0;
 }
 
