@@ -1,0 +1,18 @@
+#pragma once
+// Opening a name below a folder handle without ever resolving to a place outside it.
+#include <string>
+
+#include "tools/patch-server/file_descriptor.h"
+
+namespace patch_server {
+
+// Opens `relative` below the folder `folder` for reading, without blocking (a FIFO does not wait
+// for a writer) and without becoming the controlling terminal. With openat2 (Linux 5.6) symbolic
+// links are followed while they stay beneath the folder; where openat2 is missing or filtered,
+// each component is opened in turn and no link is followed at all. Closed on any failure.
+FileDescriptor OpenBeneath(int folder, const std::string& relative);
+
+// The component walk alone (the fallback of OpenBeneath), for callers and tests that want it.
+FileDescriptor OpenBeneathByComponents(int folder, const std::string& relative);
+
+}  // namespace patch_server
