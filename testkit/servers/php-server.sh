@@ -75,7 +75,7 @@ write_fpm_config() {
     echo "catch_workers_output = yes"
     # download.php answers bodies over 16 MiB itself, from their length alone.
     echo "php_admin_value[post_max_size] = 16M"
-    echo "php_admin_value[memory_limit] = 128M"
+    echo "php_admin_value[memory_limit] = 256M"
     echo "php_admin_flag[display_errors] = off"
     echo "php_admin_flag[log_errors] = on"
   } >"$state/php-fpm.conf"

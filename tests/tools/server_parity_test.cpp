@@ -12,6 +12,7 @@
 #include "testkit/php_server.h"
 #include "testkit/running_patch_server.h"
 #include "testkit/temp_folder.h"
+#include "tools/patch-server/batch_request.h"
 #include "tools/publish/publish_command.h"
 
 namespace {
@@ -130,6 +131,9 @@ TEST_F(ServerParity, TheFirstAbsentNameEndsTheAnswerWithMissing) {
 TEST_F(ServerParity, BadRequestsGetAClearRefusal) {
   const std::string kForm = "application/x-www-form-urlencoded";
   const std::string outside = (temp_->Path() / "secret.bz2").string();
+  std::string manyNames = "a.bz2";
+  for (std::size_t i = 0; i < patch_server::kMostNames; ++i) manyNames += "*a.bz2";
+  const std::string whole = testing_support::EscapedBzip2("Readme.txt.bz2");
   struct Case {
     const char* what;
     std::string body;
@@ -155,6 +159,13 @@ TEST_F(ServerParity, BadRequestsGetAClearRefusal) {
        "Bad request: send the form as application/x-www-form-urlencoded\n"},
       {"huge body", "files=" + std::string(16 << 20, 'a'), kForm, 413,
        "Request too large: the body is over 16777216 bytes\n"},
+      {"a name twice",
+       testing_support::BatchBody({"Readme.txt.bz2", "a&b.txt.bz2", "Readme.txt.bz2"}), kForm, 400,
+       "Bad request: a name is requested twice: Readme.txt.bz2\n"},
+      {"one name a million times and more", "files=" + testing_support::EscapedBzip2(manyNames),
+       kForm, 400, "Bad request: more than 1348170 names in one batch\n"},
+      {"cut short", "files=" + whole.substr(0, whole.rfind('%', whole.size() - 12)), kForm, 400,
+       "Bad request: \"files\" is not bzip2 data\n"},
   };
   for (const Case& row : kCases) {
     SCOPED_TRACE(row.what);
