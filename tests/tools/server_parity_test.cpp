@@ -1,11 +1,15 @@
 // The same requests to patch-server and to nginx + php-fpm with download.php, on one published
 // folder: both must answer with the same status and the same bytes, and neither may ever hand out
 // the secret that lies beside the folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "testkit/file_helpers.h"
 #include "testkit/http_client.h"
@@ -47,6 +51,12 @@ class ServerParity : public testing::Test {
     fs::create_symlink(temp_->Path() / "secret.bz2", Content() / "escape.bz2");
     fs::create_symlink("Readme.txt.bz2", Content() / "inside.bz2");
     fs::create_directories(Content() / "folder.bz2");
+    mkfifo((Content() / "fifo.bz2").c_str(), 0644);
+    // "swap" is a folder of the content and "swap-link" a link to one outside; a test exchanges
+    // the two while it asks for swap/x.bz2.
+    WriteFile(Content() / "swap" / "x.bz2", "inside");
+    WriteFile(temp_->Path() / "outside" / "x.bz2", kSecret);
+    fs::create_directory_symlink(temp_->Path() / "outside", Content() / "swap-link");
     patch_ = new testing_support::RunningPatchServer(Content());
     php_ = new testing_support::PhpServer(Content());
   }
@@ -119,6 +129,7 @@ TEST_F(ServerParity, TheFirstAbsentNameEndsTheAnswerWithMissing) {
       {"link out of the folder", {"escape.bz2"}, "Missing escape.bz2"},
       {"a folder", {"folder.bz2"}, "Missing folder.bz2"},
       {"link inside the folder", {"inside.bz2"}, Bz2("Readme.txt.bz2")},
+      {"a FIFO", {"fifo.bz2"}, "Missing fifo.bz2"},
   };
   for (const Case& row : kCases) {
     SCOPED_TRACE(row.what);
@@ -206,13 +217,34 @@ TEST_F(ServerParity, StaticFilesAtTheLaunchersAddresses) {
 
 TEST_F(ServerParity, StaticRequestsNeverLeaveTheFolder) {
   const char* const kTargets[] = {"../secret.bz2", "%2e%2e/secret.bz2", "data/../../secret.bz2",
-                                  "escape.bz2",    "nope.bz2",          "folder.bz2"};
+                                  "escape.bz2",    "nope.bz2",          "folder.bz2",
+                                  "fifo.bz2",      "swap-link/x.bz2"};
   for (const char* target : kTargets) {
     SCOPED_TRACE(target);
     for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
       const HttpAnswer answer = testing_support::Get(base, target);
       EXPECT_NE(answer.status, 200) << base;
       EXPECT_EQ(answer.body.find(kSecret), std::string::npos) << base;
+    }
+  }
+}
+
+// The folder and the link change places all the time, atomically: every request, by name or
+// in a batch, is answered from inside or not at all.
+TEST_F(ServerParity, AFolderSwappedForALinkNeverLeadsOutside) {
+  const std::string swap = (Content() / "swap").string();
+  const std::string link = (Content() / "swap-link").string();
+  std::jthread swapper([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      ASSERT_EQ(renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
+      const HttpAnswer batch = testing_support::PostBatch(base, {"swap\\x.bz2"});
+      const HttpAnswer single = testing_support::Get(base, "swap/x.bz2");
+      ASSERT_EQ(batch.body.find(kSecret), std::string::npos) << base << " after " << i;
+      ASSERT_EQ(single.body.find(kSecret), std::string::npos) << base << " after " << i;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/text_rules.h"
 #include "tools/patch-server/access_log.h"
 #include "tools/patch-server/content_root.h"
 #include "tools/patch-server/header_deadline.h"
@@ -89,6 +90,24 @@ void OnConnection(void* context, MHD_Connection* connection, void**,
   }
 }
 
+// Decodes "%XX" in place as the default does, except "%00": a NUL would cut the name short
+// ("a.bz2%00.txt" would become "a.bz2"), so it stays as it is written.
+std::size_t DecodeKeepingNul(void*, MHD_Connection*, char* text) {
+  char* out = text;
+  for (const char* in = text; *in != '\0'; ++in) {
+    const int high = platform::HexDigitValue(in[1]);
+    const int low = high < 0 ? -1 : platform::HexDigitValue(in[2]);
+    if (*in == '%' && low >= 0 && high * 16 + low != 0) {
+      *out++ = static_cast<char>(high * 16 + low);
+      in += 2;
+    } else {
+      *out++ = *in;
+    }
+  }
+  *out = '\0';
+  return static_cast<std::size_t>(out - text);
+}
+
 // One event loop per core: reading a batch's files from disk holds only its own loop.
 unsigned EventLoops() {
   return std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
@@ -103,7 +122,8 @@ MHD_Daemon* StartDaemon(State& state) {
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.connectionsPerAddress,
       MHD_OPTION_CONNECTION_TIMEOUT, options.idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
       kConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, &state,
-      MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, &state, MHD_OPTION_END);
+      MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, &state, MHD_OPTION_UNESCAPE_CALLBACK,
+      &DecodeKeepingNul, nullptr, MHD_OPTION_END);
 }
 
 std::string HostText(const std::string& bind) {
