@@ -12,7 +12,8 @@ namespace publish {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--threads N]\n";
+    "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--follow-links]\n"
+    "               [--threads N]\n";
 
 constexpr platform::OptionHelp kOptions[] = {
     {"GAME_DIR", "the game folder to publish"},
@@ -21,6 +22,7 @@ constexpr platform::OptionHelp kOptions[] = {
      "lines \"critical PATTERN\", \"once PATTERN\" and \"exec PATTERN\" that mark files"},
     {"--self FILE", "publish the launcher's executable as the list's self entry"},
     {"--prune", "remove .bz2 files that the new list no longer names"},
+    {"--follow-links", "publish what links to files point to (by default they are skipped)"},
     {"--threads N", "compress on N threads, 1 to 1024 (default: one per core)"},
 };
 
@@ -41,6 +43,8 @@ std::optional<PublishOptions> ReadOptions(const std::vector<std::string>& argume
     const bool hasValue = i + 1 < arguments.size();
     if (argument == "--prune") {
       options.prune = true;
+    } else if (argument == "--follow-links") {
+      options.followLinks = true;
     } else if (argument == "--rules" && hasValue) {
       options.rulesFile = arguments[++i];
     } else if (argument == "--self" && hasValue) {
