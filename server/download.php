@@ -12,8 +12,9 @@
 // The content folder is the folder of this script, or the one that the web server names in the
 // CONTENT_ROOT parameter (nginx: fastcgi_param CONTENT_ROOT /srv/patch;). Nothing outside it is
 // ever read: names with "..", "." or empty components and absolute names are refused, and every
-// file is opened first and then checked to be a regular file whose real path lies below the
-// folder (symbolic links inside it are followed). Names are matched byte for byte: on Linux a name
+// file is opened first and then checked to be a regular file whose path, as the kernel holds it
+// for the open file (/proc/self/fd), lies below the folder (symbolic links inside it are
+// followed). Names are matched byte for byte: on Linux a name
 // in other letter case is missing. A batch naming a file twice, or more names than a batch can
 // hold, is refused before anything is sent.
 //
@@ -166,25 +167,42 @@ function request_list(string $field): string
     return $list;
 }
 
+// The kernel's own path of the open file $file, read from /proc/self/fd, or false. Unlike a path
+// that is resolved again, it names the very file that was opened, whatever a link swapped since.
+function opened_path($file): string|false
+{
+    static $number = null;  // the descriptor of the last file, most likely the next one's too
+    $opened = fstat($file);
+    $candidates = $number === null ? [] : [$number];
+    for ($pass = 0; $pass < 2; $pass++) {
+        foreach ($candidates as $candidate) {
+            clearstatcache();
+            $named = @stat('/proc/self/fd/' . $candidate);
+            if ($named !== false && $named['dev'] === $opened['dev']
+                && $named['ino'] === $opened['ino']) {
+                $number = $candidate;
+                return @readlink('/proc/self/fd/' . $candidate);
+            }
+        }
+        $candidates = array_diff(@scandir('/proc/self/fd') ?: [], ['.', '..']);
+    }
+    return false;
+}
+
 // The regular file that $name names below $root, opened for reading, or false. It is opened
-// first and checked after, so the checks describe the very file that is sent: a folder swapped
-// for a link to elsewhere at any moment gives a file whose identity does not match.
+// first and checked after, by the path the kernel holds for the open file: a folder swapped for a
+// link to elsewhere at any moment gives a path outside the folder.
 function open_file(string $root, string $name)
 {
     $path = $root . '/' . str_replace('\\', '/', $name);
-    // PHP's path cache would answer for a folder as it was before a swap.
-    clearstatcache(true);
+    clearstatcache();
     // A FIFO is never opened: it would hold the worker until a writer came.
     if (!is_file($path) || ($file = @fopen($path, 'rb')) === false) {
         return false;
     }
-    clearstatcache(true);
-    $real = realpath($path);
-    $named = $real === false ? false : @stat($real);
-    $opened = fstat($file);
-    $beneath = $real !== false && str_starts_with($real, $root . '/');
-    if (!$beneath || $named === false || $opened === false || $named['dev'] !== $opened['dev']
-        || $named['ino'] !== $opened['ino'] || ($opened['mode'] & 0170000) !== 0100000) {
+    $real = opened_path($file);
+    $regular = (fstat($file)['mode'] & 0170000) === 0100000;
+    if ($real === false || !str_starts_with($real, $root . '/') || !$regular) {
         fclose($file);
         return false;
     }

@@ -52,6 +52,9 @@ class ServerParity : public testing::Test {
     fs::create_symlink("Readme.txt.bz2", Content() / "inside.bz2");
     fs::create_directories(Content() / "folder.bz2");
     mkfifo((Content() / "fifo.bz2").c_str(), 0644);
+    WriteFile(Content() / ".hidden.bz2", kSecret);
+    WriteFile(Content() / ".git" / "x.bz2", kSecret);
+    WriteFile(Content() / "files.xml.publish-tmp", kSecret);
     // "swap" is a folder of the content and "swap-link" a link to one outside; a test exchanges
     // the two while it asks for swap/x.bz2.
     WriteFile(Content() / "swap" / "x.bz2", "inside");
@@ -216,9 +219,17 @@ TEST_F(ServerParity, StaticFilesAtTheLaunchersAddresses) {
 }
 
 TEST_F(ServerParity, StaticRequestsNeverLeaveTheFolder) {
-  const char* const kTargets[] = {"../secret.bz2", "%2e%2e/secret.bz2", "data/../../secret.bz2",
-                                  "escape.bz2",    "nope.bz2",          "folder.bz2",
-                                  "fifo.bz2",      "swap-link/x.bz2"};
+  const char* const kTargets[] = {"../secret.bz2",
+                                  "%2e%2e/secret.bz2",
+                                  "data/../../secret.bz2",
+                                  "escape.bz2",
+                                  "nope.bz2",
+                                  "folder.bz2",
+                                  "fifo.bz2",
+                                  "swap-link/x.bz2",
+                                  ".hidden.bz2",
+                                  ".git/x.bz2",
+                                  "files.xml.publish-tmp"};
   for (const char* target : kTargets) {
     SCOPED_TRACE(target);
     for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
