@@ -14,6 +14,7 @@
 #include "testkit/file_helpers.h"
 #include "testkit/http_client.h"
 #include "testkit/php_server.h"
+#include "testkit/raw_connection.h"
 #include "testkit/running_patch_server.h"
 #include "testkit/temp_folder.h"
 #include "tools/patch-server/batch_request.h"
@@ -258,6 +259,26 @@ TEST_F(ServerParity, AFolderSwappedForALinkNeverLeadsOutside) {
       ASSERT_EQ(single.body.find(kSecret), std::string::npos) << base << " after " << i;
     }
   }
+}
+
+// A header that trickles in, one byte of a valid field at a time, is ended by both servers at
+// their 10 s header deadline, however long the trickle could go on.
+TEST_F(ServerParity, AHeaderThatTricklesInIsEnded) {
+  std::vector<testing_support::RawConnection> slow;
+  for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
+    slow.emplace_back(testing_support::PortOf(base), "127.0.0.5");
+    ASSERT_TRUE(slow.back().Send("GET /files.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+  }
+  bool ended[2] = {false, false};
+  // 300 bytes 100 ms apart take 30 s: three times the deadline.
+  for (int i = 0; i < 300 && !(ended[0] && ended[1]); ++i) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      ended[k] = ended[k] || slow[k].ClosedByServer(std::chrono::milliseconds(50)) ||
+                 !slow[k].Send(std::string(1, "X-a: b\r\n"[i % 8]));
+    }
+  }
+  EXPECT_TRUE(ended[0]) << "patch-server";
+  EXPECT_TRUE(ended[1]) << "nginx";
 }
 
 }  // namespace
