@@ -167,12 +167,17 @@ function request_list(string $field): string
     return $list;
 }
 
-// The kernel's own path of the open file $file, read from /proc/self/fd, or false. Unlike a path
-// that is resolved again, it names the very file that was opened, whatever a link swapped since.
-function opened_path($file): string|false
+// The kernel's own path of the open file whose fstat() is $opened and that was opened as
+// $expected, read from /proc/self/fd, or false. Unlike a path resolved again, it names the very
+// file that was opened, whatever a link swapped since.
+function opened_path(array $opened, string $expected): string|false
 {
     static $number = null;  // the descriptor of the last file, most likely the next one's too
-    $opened = fstat($file);
+    // No other descriptor of this worker holds a content file (each is closed before the next is
+    // opened, and a batch names no file twice), so a descriptor at $expected is this file.
+    if ($number !== null && @readlink('/proc/self/fd/' . $number) === $expected) {
+        return $expected;
+    }
     $candidates = $number === null ? [] : [$number];
     for ($pass = 0; $pass < 2; $pass++) {
         foreach ($candidates as $candidate) {
@@ -195,14 +200,14 @@ function opened_path($file): string|false
 function open_file(string $root, string $name)
 {
     $path = $root . '/' . str_replace('\\', '/', $name);
-    clearstatcache();
     // A FIFO is never opened: it would hold the worker until a writer came.
     if (!is_file($path) || ($file = @fopen($path, 'rb')) === false) {
         return false;
     }
-    $real = opened_path($file);
-    $regular = (fstat($file)['mode'] & 0170000) === 0100000;
-    if ($real === false || !str_starts_with($real, $root . '/') || !$regular) {
+    $opened = fstat($file);
+    $regular = $opened !== false && ($opened['mode'] & 0170000) === 0100000;
+    $real = $regular ? opened_path($opened, $path) : false;
+    if ($real === false || !str_starts_with($real, $root . '/')) {
         fclose($file);
         return false;
     }
