@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace testing_support {
@@ -82,9 +83,10 @@ bool RawConnection::ClosedByServer(std::chrono::milliseconds patience) {
   char buffer[16384];
   const auto end = std::chrono::steady_clock::now() + patience;
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    // Looked at once at least, also with no patience at all.
+    const auto left = std::max(std::chrono::milliseconds(0),
+                               std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   end - std::chrono::steady_clock::now()));
     const ssize_t got = ReadSome(socket_, buffer, sizeof buffer, left);
     if (got == 0) return true;
     if (got < 0) return false;
