@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text_rules.h"
+#include "tools/patch-server/beneath_open.h"
 
 namespace patch_server {
 namespace {
@@ -60,22 +61,11 @@ Decompressed DecompressBounded(std::string_view data, std::size_t limit) {
   return result;
 }
 
-bool HasUnsafeComponent(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return true;
-  while (true) {
-    const std::size_t end = path.find('/');
-    const std::string_view component = path.substr(0, end);
-    if (component.empty() || component == "." || component == "..") return true;
-    if (end == std::string_view::npos) return false;
-    path.remove_prefix(end + 1);
-  }
-}
-
 std::optional<Refusal> CheckName(std::string_view name) {
   if (!name.ends_with(".bz2")) {
     return Refusal{400, "Bad request: not a .bz2 name: " + std::string(name) + "\n"};
   }
-  if (HasUnsafeComponent(RelativePath(name))) {
+  if (!IsPlainRelativePath(RelativePath(name))) {
     return Refusal{400,
                    "Bad request: unsafe name in the request list: " + std::string(name) + "\n"};
   }

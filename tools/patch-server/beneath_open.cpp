@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace patch_server {
@@ -25,7 +26,19 @@ int Openat2(int folder, const std::string& relative) {
 
 }  // namespace
 
+bool IsPlainRelativePath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string_view name = path.substr(start, slash - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
 FileDescriptor OpenBeneathByComponents(int folder, const std::string& relative) {
+  if (!IsPlainRelativePath(relative)) return {};
   FileDescriptor current;
   int at = folder;
   std::size_t start = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a name below a folder handle without ever resolving to a place outside it.
 #include <string>
+#include <string_view>
 
 #include "tools/patch-server/file_descriptor.h"
 
@@ -12,7 +13,11 @@ namespace patch_server {
 // each component is opened in turn and no link is followed at all. Closed on any failure.
 FileDescriptor OpenBeneath(int folder, const std::string& relative);
 
-// The component walk alone (the fallback of OpenBeneath), for callers and tests that want it.
+// True when `path` names something below a folder without climbing: not absolute, no empty, "."
+// or ".." component, no NUL.
+bool IsPlainRelativePath(std::string_view path);
+
+// The component walk alone (the fallback of OpenBeneath); closed for a path that is not plain.
 FileDescriptor OpenBeneathByComponents(int folder, const std::string& relative);
 
 }  // namespace patch_server

@@ -9,20 +9,6 @@
 #include "tools/patch-server/beneath_open.h"
 
 namespace patch_server {
-namespace {
-
-bool ClimbsOrIsAbsolute(std::string_view relative) {
-  if (relative.empty() || relative.front() == '/') return true;
-  if (relative.find('\0') != std::string_view::npos) return true;
-  for (std::size_t start = 0; start <= relative.size();) {
-    const std::size_t end = std::min(relative.find('/', start), relative.size());
-    if (relative.substr(start, end - start) == "..") return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-}  // namespace
 
 ContentRoot::ContentRoot(const std::filesystem::path& folder)
     : root_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
@@ -30,7 +16,7 @@ ContentRoot::ContentRoot(const std::filesystem::path& folder)
 }
 
 FileDescriptor ContentRoot::OpenFile(std::string_view relative) const {
-  if (ClimbsOrIsAbsolute(relative)) return {};
+  if (!IsPlainRelativePath(relative)) return {};
   FileDescriptor file = OpenBeneath(root_.Get(), std::string(relative));
   struct stat status {};
   if (!file.IsOpen() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
