@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/count_options.h"
 #include "testkit/file_helpers.h"
 #include "testkit/http_client.h"
 #include "testkit/php_server.h"
@@ -162,24 +163,14 @@ void Compare(const char* title, const std::string& patchBase, const std::string&
   std::printf("  ratio patch-server / nginx+php-fpm: %.2f\n\n", php.seconds / patch.seconds);
 }
 
-int IntOption(const std::string& text) {
-  const int value = std::stoi(text);
-  if (value <= 0) throw std::invalid_argument(text);
-  return value;
-}
-
 Settings ReadSettings(int argc, char** argv) {
   Settings settings;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i];
-    int* target = name == "--files"     ? &settings.files
-                  : name == "--batch"   ? &settings.batch
-                  : name == "--clients" ? &settings.clients
-                  : name == "--passes"  ? &settings.passes
-                                        : nullptr;
-    if (!target) throw std::invalid_argument(name);
-    *target = IntOption(argv[i + 1]);
-  }
+  bench::ReadCountOptions(argc, argv,
+                          {{"--files", &settings.files},
+                           {"--batch", &settings.batch},
+                           {"--clients", &settings.clients},
+                           {"--passes", &settings.passes}},
+                          1);
   return settings;
 }
 

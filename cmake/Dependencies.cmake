@@ -42,10 +42,9 @@ else()
   find_package(CURL REQUIRED)
   add_library(launcher::curl ALIAS CURL::libcurl)
   # The operator's tools only (patch-server); Debian's package ships a pkg-config file, no CMake one.
-  # Its Cflags switch on the TLS and compression parts that the shared library was built with.
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(cpp_httplib REQUIRED IMPORTED_TARGET cpp-httplib)
-  add_library(launcher::httplib ALIAS PkgConfig::cpp_httplib)
+  pkg_check_modules(microhttpd REQUIRED IMPORTED_TARGET libmicrohttpd)
+  add_library(launcher::microhttpd ALIAS PkgConfig::microhttpd)
   find_package(GTest REQUIRED)
   find_package(PNG REQUIRED)
   add_library(launcher::png ALIAS PNG::PNG)

@@ -11,7 +11,7 @@ packages=(
   # integration tests: test servers and content written by small Python scripts
   python3 openssl
   # patch-server, and the nginx + php-fpm set-up that download.php is tested and measured under
-  libcpp-httplib-dev nginx php8.2-fpm php8.2-bz2
+  libmicrohttpd-dev nginx php8.2-fpm php8.2-bz2
   # the default skin's picture generator (resources/skin/regenerate.sh)
   libcairo2-dev fonts-dejavu-core fonts-liberation
   # the size and complexity gate on production functions (scripts/complexity_check.py)

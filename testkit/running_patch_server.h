@@ -11,7 +11,9 @@ namespace testing_support {
 class RunningPatchServer {
  public:
   explicit RunningPatchServer(const std::filesystem::path& contentFolder)
-      : server_({contentFolder, "127.0.0.1", 0, {}}), thread_([this] { server_.Run(); }) {}
+      : RunningPatchServer(Serving(contentFolder)) {}
+  explicit RunningPatchServer(const patch_server::ServerOptions& options)
+      : server_(options), thread_([this] { server_.Run(); }) {}
   ~RunningPatchServer() {
     server_.Stop();
     thread_.join();
@@ -22,6 +24,12 @@ class RunningPatchServer {
   std::string BaseAddress() const { return server_.BaseAddress(); }
 
  private:
+  static patch_server::ServerOptions Serving(const std::filesystem::path& contentFolder) {
+    patch_server::ServerOptions options;
+    options.root = contentFolder;
+    return options;
+  }
+
   patch_server::PatchServer server_;
   std::jthread thread_;
 };

@@ -18,6 +18,7 @@ set -euo pipefail
 readonly SCRIPT=$(readlink -f "${BASH_SOURCE[0]}")
 readonly SCRIPT_DIR=$(dirname "$SCRIPT")
 readonly DOWNLOAD_PHP=$SCRIPT_DIR/../../server/download.php
+readonly SITE_EXAMPLE=$SCRIPT_DIR/../../server/nginx.conf.example
 
 die() {
   echo "php-server.sh: $*" >&2
@@ -75,14 +76,33 @@ write_fpm_config() {
     echo "catch_workers_output = yes"
     # download.php answers bodies over 16 MiB itself, from their length alone.
     echo "php_admin_value[post_max_size] = 16M"
-    echo "php_admin_value[memory_limit] = 128M"
+    echo "php_admin_value[memory_limit] = 256M"
+    echo "request_terminate_timeout = 120s"
     echo "php_admin_flag[display_errors] = off"
     echo "php_admin_flag[log_errors] = on"
   } >"$state/php-fpm.conf"
 }
 
+# The shipped site example, served from CONTENT_DIR at the address's root on 127.0.0.1:PORT with
+# this state folder's php-fpm: its paths, port and host name replaced, the batch rate opened up
+# for measurements, and its catch-all location dropped (the content location is "/" here).
+write_site_config() {
+  local state=$1 content=$2 port=$3
+  sed -e "s|listen 80|listen 127.0.0.1:$port|" \
+    -e "s|server_name patch.example.com;|server_name 127.0.0.1 localhost;|" \
+    -e "s|root /srv/patch;|root $content;|" \
+    -e "s|/srv/download.php|$state/download.php|" \
+    -e "s|unix:/run/php/php8.2-fpm.sock|unix:$state/php-fpm.sock|" \
+    -e "s|rate=20r/s|rate=100000r/s|" \
+    -e 's|\$document_root/zentora|$document_root|' \
+    -e '/# everything else$/d' \
+    -e 's|/zentora/|/|g' \
+    "$SITE_EXAMPLE" >"$state/site.conf"
+}
+
 write_nginx_config() {
   local state=$1 content=$2 port=$3 user=$4
+  write_site_config "$state" "$content" "$port"
   {
     [[ -n $user ]] && echo "user $user;"
     cat <<EOF
@@ -90,7 +110,7 @@ worker_processes 2;
 daemon on;
 pid $state/nginx.pid;
 error_log $state/nginx-error.log;
-events { worker_connections 512; }
+events { worker_connections 1024; }
 http {
   include /etc/nginx/mime.types;
   default_type application/octet-stream;
@@ -101,20 +121,7 @@ http {
   proxy_temp_path $state/proxy;
   uwsgi_temp_path $state/uwsgi;
   scgi_temp_path $state/scgi;
-  server {
-    listen 127.0.0.1:$port;
-    root $content;
-    autoindex off;
-    disable_symlinks on from=\$document_root;
-    client_max_body_size 20m;
-    location = /download.php {
-      include /etc/nginx/fastcgi_params;
-      fastcgi_param SCRIPT_FILENAME $state/download.php;
-      fastcgi_param CONTENT_ROOT \$document_root;
-      fastcgi_pass unix:$state/php-fpm.sock;
-      fastcgi_buffering off;
-    }
-  }
+  include $state/site.conf;
 }
 EOF
   } >"$state/nginx.conf"

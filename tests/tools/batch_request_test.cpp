@@ -42,6 +42,9 @@ struct RefusalCase {
 
 TEST(BatchRequest, RefusesWhatIsNotABatch) {
   const std::string bomb = "files=" + EscapedBzip2(std::string(kLongestList + 1, 'a'));
+  const std::string whole = EscapedBzip2("a.bz2*b.bz2");
+  std::string distinct;
+  for (int i = 0; i < 30000; ++i) distinct += "f" + std::to_string(i) + ".bz2*";
   const RefusalCase kCases[] = {
       {"no field", "names=x", "Bad request: the form has no \"files\" field\n"},
       {"not bzip2", "files=hello", "Bad request: \"files\" is not bzip2 data\n"},
@@ -57,6 +60,16 @@ TEST(BatchRequest, RefusesWhatIsNotABatch) {
       {"dot", Form("a\\.\\x.bz2"), "Bad request: unsafe name in the request list: a\\.\\x.bz2\n"},
       {"empty name", Form("a.bz2**b.bz2"), "Bad request: not a .bz2 name: \n"},
       {"doubled", Form("a\\\\b.bz2"), "Bad request: unsafe name in the request list: a\\\\b.bz2\n"},
+      {"twice", Form("a.bz2*b.bz2*a.bz2"), "Bad request: a name is requested twice: a.bz2\n"},
+      {"earliest repeat, not smallest name", Form("z.bz2*a.bz2*z.bz2*a.bz2"),
+       "Bad request: a name is requested twice: z.bz2\n"},
+      {"earliest repeat, smaller name", Form("b.bz2*a.bz2*a.bz2*b.bz2"),
+       "Bad request: a name is requested twice: a.bz2\n"},
+      {"a bad name outranks a repeat", Form("a.bz2*a.bz2*c"), "Bad request: not a .bz2 name: c\n"},
+      {"cut short", "files=" + whole.substr(0, whole.rfind('%', whole.size() - 12)),
+       "Bad request: \"files\" is not bzip2 data\n"},
+      // Far more text than input: the decoder still holds some once all input is taken.
+      {"long list, bad last name", Form(distinct + "last"), "Bad request: not a .bz2 name: last\n"},
   };
   for (const RefusalCase& row : kCases) {
     SCOPED_TRACE(row.what);

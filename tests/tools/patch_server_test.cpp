@@ -101,7 +101,9 @@ TEST(PatchServerProgram, TellsWhatIsWrongWithItsCommandLine) {
 
 TEST(PatchServer, AStopBeforeRunEndsRunAtOnce) {
   const testing_support::TempFolder temp;
-  PatchServer server({temp.Path(), "127.0.0.1", 0, {}});
+  ServerOptions options;
+  options.root = temp.Path();
+  PatchServer server(options);
   server.Stop();
   EXPECT_TRUE(server.Run());
 }

@@ -208,6 +208,30 @@ TEST_F(PublishTest, RefusesUnsafeNamesAndCaseTwinsWithoutWritingAnything) {
   EXPECT_FALSE(fs::exists(Out() / "fine.txt.bz2"));
 }
 
+TEST_F(PublishTest, LinksAreSkippedWithAWarningUnlessAskedToFollowThem) {
+  WriteFile(Game() / "real.txt", "real");
+  WriteFile(temp_.Path() / "private" / "key.txt", "operator's own");
+  fs::create_symlink(temp_.Path() / "private" / "key.txt", Game() / "key.txt");
+  fs::create_directory_symlink(temp_.Path() / "private", Game() / "private");
+  struct Case {
+    std::vector<std::string> extra;
+    bool keyListed;
+  };
+  const Case kCases[] = {{{}, false}, {{"--follow-links"}, true}};
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.keyListed);
+    const PublishRun run = Publish(row.extra);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("skipped the linked folder private"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("skipped the linked file key.txt") == std::string::npos, row.keyListed)
+        << run.out;
+    const auto listed = Listed();
+    EXPECT_EQ(listed.contains(u"key.txt"), row.keyListed);
+    EXPECT_TRUE(listed.contains(u"real.txt"));
+    EXPECT_EQ(fs::exists(Out() / "key.txt.bz2"), row.keyListed);
+  }
+}
+
 TEST_F(PublishTest, RefusesAnUnreadablePreviousListAndNestedFolders) {
   WriteFile(Game() / "a.txt", "a");
   WriteFile(Out() / "files.xml", "<files><normal path=\"a.txt\" timestamp=\"xyz\"/></files>");

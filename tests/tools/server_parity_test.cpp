@@ -1,17 +1,23 @@
 // The same requests to patch-server and to nginx + php-fpm with download.php, on one published
 // folder: both must answer with the same status and the same bytes, and neither may ever hand out
 // the secret that lies beside the folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "testkit/file_helpers.h"
 #include "testkit/http_client.h"
 #include "testkit/php_server.h"
+#include "testkit/raw_connection.h"
 #include "testkit/running_patch_server.h"
 #include "testkit/temp_folder.h"
+#include "tools/patch-server/batch_request.h"
 #include "tools/publish/publish_command.h"
 
 namespace {
@@ -46,6 +52,15 @@ class ServerParity : public testing::Test {
     fs::create_symlink(temp_->Path() / "secret.bz2", Content() / "escape.bz2");
     fs::create_symlink("Readme.txt.bz2", Content() / "inside.bz2");
     fs::create_directories(Content() / "folder.bz2");
+    mkfifo((Content() / "fifo.bz2").c_str(), 0644);
+    WriteFile(Content() / ".hidden.bz2", kSecret);
+    WriteFile(Content() / ".git" / "x.bz2", kSecret);
+    WriteFile(Content() / "files.xml.publish-tmp", kSecret);
+    // "swap" is a folder of the content and "swap-link" a link to one outside; a test exchanges
+    // the two while it asks for swap/x.bz2.
+    WriteFile(Content() / "swap" / "x.bz2", "inside");
+    WriteFile(temp_->Path() / "outside" / "x.bz2", kSecret);
+    fs::create_directory_symlink(temp_->Path() / "outside", Content() / "swap-link");
     patch_ = new testing_support::RunningPatchServer(Content());
     php_ = new testing_support::PhpServer(Content());
   }
@@ -118,6 +133,7 @@ TEST_F(ServerParity, TheFirstAbsentNameEndsTheAnswerWithMissing) {
       {"link out of the folder", {"escape.bz2"}, "Missing escape.bz2"},
       {"a folder", {"folder.bz2"}, "Missing folder.bz2"},
       {"link inside the folder", {"inside.bz2"}, Bz2("Readme.txt.bz2")},
+      {"a FIFO", {"fifo.bz2"}, "Missing fifo.bz2"},
   };
   for (const Case& row : kCases) {
     SCOPED_TRACE(row.what);
@@ -130,6 +146,9 @@ TEST_F(ServerParity, TheFirstAbsentNameEndsTheAnswerWithMissing) {
 TEST_F(ServerParity, BadRequestsGetAClearRefusal) {
   const std::string kForm = "application/x-www-form-urlencoded";
   const std::string outside = (temp_->Path() / "secret.bz2").string();
+  std::string manyNames = "a.bz2";
+  for (std::size_t i = 0; i < patch_server::kMostNames; ++i) manyNames += "*a.bz2";
+  const std::string whole = testing_support::EscapedBzip2("Readme.txt.bz2");
   struct Case {
     const char* what;
     std::string body;
@@ -155,6 +174,13 @@ TEST_F(ServerParity, BadRequestsGetAClearRefusal) {
        "Bad request: send the form as application/x-www-form-urlencoded\n"},
       {"huge body", "files=" + std::string(16 << 20, 'a'), kForm, 413,
        "Request too large: the body is over 16777216 bytes\n"},
+      {"a name twice",
+       testing_support::BatchBody({"Readme.txt.bz2", "a&b.txt.bz2", "Readme.txt.bz2"}), kForm, 400,
+       "Bad request: a name is requested twice: Readme.txt.bz2\n"},
+      {"one name a million times and more", "files=" + testing_support::EscapedBzip2(manyNames),
+       kForm, 400, "Bad request: more than 1348170 names in one batch\n"},
+      {"cut short", "files=" + whole.substr(0, whole.rfind('%', whole.size() - 12)), kForm, 400,
+       "Bad request: \"files\" is not bzip2 data\n"},
   };
   for (const Case& row : kCases) {
     SCOPED_TRACE(row.what);
@@ -194,8 +220,17 @@ TEST_F(ServerParity, StaticFilesAtTheLaunchersAddresses) {
 }
 
 TEST_F(ServerParity, StaticRequestsNeverLeaveTheFolder) {
-  const char* const kTargets[] = {"../secret.bz2", "%2e%2e/secret.bz2", "data/../../secret.bz2",
-                                  "escape.bz2",    "nope.bz2",          "folder.bz2"};
+  const char* const kTargets[] = {"../secret.bz2",
+                                  "%2e%2e/secret.bz2",
+                                  "data/../../secret.bz2",
+                                  "escape.bz2",
+                                  "nope.bz2",
+                                  "folder.bz2",
+                                  "fifo.bz2",
+                                  "swap-link/x.bz2",
+                                  ".hidden.bz2",
+                                  ".git/x.bz2",
+                                  "files.xml.publish-tmp"};
   for (const char* target : kTargets) {
     SCOPED_TRACE(target);
     for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
@@ -204,6 +239,46 @@ TEST_F(ServerParity, StaticRequestsNeverLeaveTheFolder) {
       EXPECT_EQ(answer.body.find(kSecret), std::string::npos) << base;
     }
   }
+}
+
+// The folder and the link change places all the time, atomically: every request, by name or
+// in a batch, is answered from inside or not at all.
+TEST_F(ServerParity, AFolderSwappedForALinkNeverLeadsOutside) {
+  const std::string swap = (Content() / "swap").string();
+  const std::string link = (Content() / "swap-link").string();
+  std::jthread swapper([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      ASSERT_EQ(renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
+      const HttpAnswer batch = testing_support::PostBatch(base, {"swap\\x.bz2"});
+      const HttpAnswer single = testing_support::Get(base, "swap/x.bz2");
+      ASSERT_EQ(batch.body.find(kSecret), std::string::npos) << base << " after " << i;
+      ASSERT_EQ(single.body.find(kSecret), std::string::npos) << base << " after " << i;
+    }
+  }
+}
+
+// A header that trickles in, one byte of a valid field at a time, is ended by both servers at
+// their 10 s header deadline, however long the trickle could go on.
+TEST_F(ServerParity, AHeaderThatTricklesInIsEnded) {
+  std::vector<testing_support::RawConnection> slow;
+  for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
+    slow.emplace_back(testing_support::PortOf(base), "127.0.0.5");
+    ASSERT_TRUE(slow.back().Send("GET /files.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+  }
+  bool ended[2] = {false, false};
+  // 300 bytes 100 ms apart take 30 s: three times the deadline.
+  for (int i = 0; i < 300 && !(ended[0] && ended[1]); ++i) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      ended[k] = ended[k] || slow[k].ClosedByServer(std::chrono::milliseconds(50)) ||
+                 !slow[k].Send(std::string(1, "X-a: b\r\n"[i % 8]));
+    }
+  }
+  EXPECT_TRUE(ended[0]) << "patch-server";
+  EXPECT_TRUE(ended[1]) << "nginx";
 }
 
 }  // namespace

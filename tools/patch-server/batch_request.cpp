@@ -3,9 +3,12 @@
 #include <bzlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/text_rules.h"
+#include "tools/patch-server/beneath_open.h"
 
 namespace patch_server {
 namespace {
@@ -31,9 +34,9 @@ struct Decompressed {
   bool tooLong = false;
 };
 
-// Decompresses the first bzip2 stream of `data` and stops once the output passes `limit`. Bytes
-// after the stream are ignored and a stream cut short gives what was decoded, as PHP's
-// bzip2.decompress filter does.
+// Decompresses the first bzip2 stream of `data` and stops once the output passes `limit`: a bomb
+// never grows past one piece beyond it. Bytes after the stream are ignored; a stream cut short is
+// malformed, as PHP's bzread reads it.
 Decompressed DecompressBounded(std::string_view data, std::size_t limit) {
   bz_stream stream{};
   if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return {"", true, false};
@@ -41,39 +44,75 @@ Decompressed DecompressBounded(std::string_view data, std::size_t limit) {
   stream.avail_in = static_cast<unsigned>(data.size());
   Decompressed result;
   int status = BZ_OK;
-  while (status == BZ_OK && stream.avail_in > 0 && result.text.size() <= limit) {
+  bool more = !data.empty();
+  while (status == BZ_OK && more && result.text.size() <= limit) {
     char output[1 << 16];
     stream.next_out = output;
     stream.avail_out = sizeof output;
     status = BZ2_bzDecompress(&stream);
     result.text.append(output, sizeof output - stream.avail_out);
+    // A full piece may leave decoded bytes behind even when all input is taken.
+    more = stream.avail_in > 0 || stream.avail_out == 0;
   }
   BZ2_bzDecompressEnd(&stream);
-  result.malformed = status != BZ_OK && status != BZ_STREAM_END;
   result.tooLong = result.text.size() > limit;
+  // A stream cut short is no launcher's request either; an empty field is an empty list.
+  result.malformed = !result.tooLong && status != BZ_STREAM_END && !data.empty();
   return result;
-}
-
-bool HasUnsafeComponent(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return true;
-  while (true) {
-    const std::size_t end = path.find('/');
-    const std::string_view component = path.substr(0, end);
-    if (component.empty() || component == "." || component == "..") return true;
-    if (end == std::string_view::npos) return false;
-    path.remove_prefix(end + 1);
-  }
 }
 
 std::optional<Refusal> CheckName(std::string_view name) {
   if (!name.ends_with(".bz2")) {
     return Refusal{400, "Bad request: not a .bz2 name: " + std::string(name) + "\n"};
   }
-  if (HasUnsafeComponent(RelativePath(name))) {
+  if (!IsPlainRelativePath(RelativePath(name))) {
     return Refusal{400,
                    "Bad request: unsafe name in the request list: " + std::string(name) + "\n"};
   }
   return std::nullopt;
+}
+
+// Where each name starts, or the refusal for a list with a bad name or more names than a batch
+// can hold. Offsets, not strings: a list of a million names must not become a million strings.
+std::variant<std::vector<std::uint32_t>, Refusal> NameStarts(std::string_view list) {
+  std::vector<std::uint32_t> starts;
+  for (std::size_t position = 0; position <= list.size();) {
+    if (starts.size() == kMostNames) {
+      return Refusal{
+          400, "Bad request: more than " + std::to_string(kMostNames) + " names in one batch\n"};
+    }
+    starts.push_back(static_cast<std::uint32_t>(position));
+    if (auto refusal = CheckName(NextName(list, position))) return *refusal;
+  }
+  return starts;
+}
+
+// The first name, in list order, that repeats one before it. Sorted by name and then by place,
+// each repeat sits right after an equal name; the earliest of them is the first repeat.
+std::optional<std::string_view> FirstRepeat(std::string_view list,
+                                            std::vector<std::uint32_t> starts) {
+  const auto name = [list](std::uint32_t start) {
+    std::size_t position = start;
+    return NextName(list, position);
+  };
+  std::sort(starts.begin(), starts.end(), [&name](std::uint32_t a, std::uint32_t b) {
+    const int order = name(a).compare(name(b));
+    return order != 0 ? order < 0 : a < b;
+  });
+  std::optional<std::uint32_t> first;
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    if (name(starts[i]) == name(starts[i - 1]) && (!first || starts[i] < *first)) first = starts[i];
+  }
+  if (!first) return std::nullopt;
+  return name(*first);
+}
+
+std::optional<Refusal> CheckNames(std::string_view list) {
+  auto starts = NameStarts(list);
+  if (auto* refusal = std::get_if<Refusal>(&starts)) return *refusal;
+  const auto repeat = FirstRepeat(list, std::move(std::get<std::vector<std::uint32_t>>(starts)));
+  if (!repeat) return std::nullopt;
+  return Refusal{400, "Bad request: a name is requested twice: " + std::string(*repeat) + "\n"};
 }
 
 }  // namespace
@@ -126,10 +165,7 @@ std::variant<std::string, Refusal> ReadBatchRequest(std::string_view formBody) {
         400, "Bad request: the request list is over " + std::to_string(kLongestList) + " bytes\n"};
   }
   if (list.text.empty()) return Refusal{400, "Bad request: the request list is empty\n"};
-  // One name at a time: a list of a million names must not become a million strings.
-  for (std::size_t position = 0; position <= list.text.size();) {
-    if (auto refusal = CheckName(NextName(list.text, position))) return *refusal;
-  }
+  if (auto refusal = CheckNames(list.text)) return *refusal;
   return list.text;
 }
 

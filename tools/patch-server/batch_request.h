@@ -14,6 +14,11 @@ namespace patch_server {
 constexpr std::size_t kLongestBody = 16 * 1024 * 1024;
 // The decompressed name list may not grow beyond this: it bounds a bzip2 bomb.
 constexpr std::size_t kLongestList = 16 * 1024 * 1024;
+// The most names one batch can need. The launcher ends a batch with the entry that takes the
+// summed .bz2 sizes of its entries past 18 MiB, and publish never writes a .bz2 below 14 bytes
+// (the stream of an empty file), so every name but the last brings at least 14 bytes:
+// 18 MiB / 14 + 1. Refusing more bounds the work of one request before any answer leaves.
+constexpr std::size_t kMostNames = 18 * 1024 * 1024 / 14 + 1;
 
 // A refused request: the HTTP status and the plain text that explains it.
 struct Refusal {
@@ -24,8 +29,9 @@ struct Refusal {
 // The decompressed request list (the names as the launcher wrote them, backslashes and ".bz2" at
 // the end, joined by "*") once every name has been checked, or the refusal for a body that is not
 // such a request: no "files" field, a field that is not bzip2 data, a list beyond kLongestList, an
-// empty list, or a name that is empty, does not end in ".bz2", is absolute, or has an empty, "."
-// or ".." component.
+// empty list, more than kMostNames names, a name that is empty, does not end in ".bz2", is
+// absolute, or has an empty, "." or ".." component, or a name given twice (the answer would carry
+// the file twice: one small request could ask for gigabytes).
 std::variant<std::string, Refusal> ReadBatchRequest(std::string_view formBody);
 
 // The name that starts at `position` of a request list; moves `position` past it and its "*"

@@ -7,14 +7,9 @@
 #include "tools/patch-server/batch_request.h"
 
 namespace patch_server {
-namespace {
-
-constexpr std::size_t kPieceBytes = 256 * 1024;
-
-}  // namespace
 
 BatchStream::BatchStream(const ContentRoot& root, std::string list)
-    : root_(root), list_(std::move(list)), piece_(kPieceBytes) {}
+    : root_(root), list_(std::move(list)) {}
 
 // Opens the next requested file, or queues the "Missing" text when it is not there; false when
 // the list is done.
@@ -34,19 +29,19 @@ bool BatchStream::OpenNext() {
   return true;
 }
 
-std::size_t BatchStream::Fill() {
+std::size_t BatchStream::Fill(char* buffer, std::size_t room) {
   std::size_t filled = 0;
-  while (filled < piece_.size() && !failed_) {
+  while (filled < room && !failed_) {
     if (!pending_.empty()) {
-      const std::size_t count = std::min(pending_.size(), piece_.size() - filled);
-      std::copy_n(pending_.begin(), count, piece_.begin() + static_cast<std::ptrdiff_t>(filled));
+      const std::size_t count = std::min(pending_.size(), room - filled);
+      std::copy_n(pending_.begin(), count, buffer + filled);
       pending_.erase(0, count);
       filled += count;
       continue;
     }
     if (!file_.IsOpen() && !OpenNext()) break;
     if (!file_.IsOpen()) continue;
-    const ssize_t got = read(file_.Get(), piece_.data() + filled, piece_.size() - filled);
+    const ssize_t got = read(file_.Get(), buffer + filled, room - filled);
     if (got > 0) {
       filled += static_cast<std::size_t>(got);
       continue;
@@ -55,11 +50,6 @@ std::size_t BatchStream::Fill() {
     failed_ = got < 0;  // the answer ends short; the launcher notices the missing streams
   }
   return filled;
-}
-
-bool BatchStream::WriteNext(const Writer& write) {
-  const std::size_t filled = Fill();
-  return filled > 0 && write(piece_.data(), filled);
 }
 
 }  // namespace patch_server

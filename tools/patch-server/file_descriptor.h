@@ -25,6 +25,8 @@ class FileDescriptor {
 
   bool IsOpen() const { return descriptor_ >= 0; }
   int Get() const { return descriptor_; }
+  // Hands the descriptor to a new owner; this one then holds none.
+  int Release() { return std::exchange(descriptor_, -1); }
   void Close() {
     if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
   }

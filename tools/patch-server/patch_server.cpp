@@ -1,102 +1,129 @@
 #include "tools/patch-server/patch_server.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <microhttpd.h>
 
-#include <httplib.h>
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
+#include <condition_variable>
 #include <mutex>
-#include <optional>
-#include <stdexcept>
 #include <thread>
-#include <variant>
 
-#include "tools/patch-server/batch_request.h"
-#include "tools/patch-server/batch_stream.h"
+#include "platform/text_rules.h"
+#include "tools/patch-server/access_log.h"
 #include "tools/patch-server/content_root.h"
+#include "tools/patch-server/header_deadline.h"
+#include "tools/patch-server/listen_socket.h"
+#include "tools/patch-server/request_handler.h"
 
 namespace patch_server {
+
+struct PatchServer::State {
+  explicit State(const ServerOptions& chosen)
+      : options(chosen),
+        root(chosen.root),
+        handler(root),
+        listening(Listen(chosen.bind, chosen.port, kListenBacklog)),
+        deadline(chosen.headerDeadline),
+        log(chosen.accessLog) {}
+  ServerOptions options;
+  ContentRoot root;
+  RequestHandler handler;
+  ListenSocket listening;
+  HeaderDeadline deadline;
+  AccessLog log;
+  std::mutex mutex;
+  std::condition_variable stopped;
+  bool stopRequested = false;
+};
+
 namespace {
 
-constexpr const char* kTextType = "text/plain; charset=utf-8";
-constexpr const char* kBinaryType = "application/octet-stream";
+using State = PatchServer::State;
 
-void Refuse(httplib::Response& response, const Refusal& refusal) {
-  response.status = refusal.status;
-  response.set_content(refusal.text, kTextType);
+int SocketOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  return info ? info->connect_fd : -1;
 }
 
-void ServeFile(const ContentRoot& root, const httplib::Request& request,
-               httplib::Response& response) {
-  const std::string_view path = request.path;
-  // Shared with the content provider: closed once the response that streams it is done with it.
-  auto file = std::make_shared<FileDescriptor>();
-  if (path.starts_with('/')) *file = root.OpenFile(path.substr(1));
-  struct stat status {};
-  if (!file->IsOpen() || fstat(file->Get(), &status) != 0) {
-    Refuse(response, {404, "Not found\n"});
-    return;
+MHD_Result OnRequest(void* context, MHD_Connection* connection, const char* url, const char* method,
+                     const char*, const char* upload, std::size_t* uploadSize, void** slot) {
+  State& state = *static_cast<State*>(context);
+  if (!*slot) {
+    auto* exchange = new Exchange;
+    exchange->method = method;
+    exchange->path = url;
+    *slot = exchange;
+    state.deadline.Clear(connection);
+    return state.handler.Begin(connection, *exchange) ? MHD_YES : MHD_NO;
   }
-  const char* type = path.ends_with(".xml") ? "text/xml; charset=utf-8" : kBinaryType;
-  response.set_content_provider(
-      static_cast<std::size_t>(status.st_size), type,
-      [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        char piece[256 * 1024];
-        const ssize_t got =
-            pread(file->Get(), piece, std::min(length, sizeof piece), static_cast<off_t>(offset));
-        return got > 0 && sink.write(piece, static_cast<std::size_t>(got));
-      });
-}
-
-bool IsForm(const httplib::Request& request) {
-  return request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
-}
-
-std::uint64_t DeclaredLength(const httplib::Request& request) {
-  const std::string text = request.get_header_value("Content-Length");
-  return text.empty() ? 0 : std::strtoull(text.c_str(), nullptr, 10);
-}
-
-// The body, or nothing when it grows beyond kLongestBody.
-std::optional<std::string> ReadBody(const httplib::ContentReader& reader) {
-  std::string body;
-  const bool read = reader([&](const char* data, std::size_t length) {
-    if (body.size() + length > kLongestBody) return false;
-    body.append(data, length);
-    return true;
-  });
-  if (!read) return std::nullopt;
-  return body;
-}
-
-void AnswerBatch(const ContentRoot& root, const httplib::Request& request,
-                 httplib::Response& response, const httplib::ContentReader& reader) {
-  if (!IsForm(request)) return Refuse(response, NotAFormPost(true));
-  if (DeclaredLength(request) > kLongestBody) {
-    response.set_header("Connection", "close");  // the unread body must not be read as a request
-    return Refuse(response, BodyTooLarge());
+  Exchange& exchange = *static_cast<Exchange*>(*slot);
+  if (*uploadSize > 0) {
+    const bool gathered = state.handler.Gather(exchange, upload, *uploadSize);
+    *uploadSize = 0;
+    return gathered ? MHD_YES : MHD_NO;
   }
-  const std::optional<std::string> body = ReadBody(reader);
-  if (!body) {
-    response.set_header("Connection", "close");
-    return Refuse(response, BodyTooLarge());
+  if (exchange.status != 0) return MHD_YES;  // answered before its body came
+  return state.handler.Finish(connection, exchange) ? MHD_YES : MHD_NO;
+}
+
+// The answer is done (or the connection failed): logs it, and the next request's clock starts.
+void OnCompleted(void* context, MHD_Connection* connection, void** slot,
+                 MHD_RequestTerminationCode) {
+  State& state = *static_cast<State*>(context);
+  if (auto* exchange = static_cast<Exchange*>(*slot)) {
+    if (exchange->status != 0) {
+      state.log.Write(exchange->method, exchange->path, exchange->status, exchange->bytes);
+    }
+    delete exchange;
+    *slot = nullptr;
   }
-  auto requestList = ReadBatchRequest(*body);
-  if (auto* refusal = std::get_if<Refusal>(&requestList)) return Refuse(response, *refusal);
-  auto stream = std::make_shared<BatchStream>(root, std::move(std::get<std::string>(requestList)));
-  response.set_chunked_content_provider(
-      kBinaryType, [stream](std::size_t, httplib::DataSink& sink) {
-        if (stream->WriteNext(
-                [&](const char* data, std::size_t length) { return sink.write(data, length); })) {
-          return true;
-        }
-        if (!stream->Complete()) return false;
-        sink.done();
-        return true;
-      });
+  state.deadline.Start(connection, SocketOf(connection));
+}
+
+void OnConnection(void* context, MHD_Connection* connection, void**,
+                  MHD_ConnectionNotificationCode code) {
+  State& state = *static_cast<State*>(context);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    state.deadline.Start(connection, SocketOf(connection));
+  } else {
+    state.deadline.Clear(connection);
+  }
+}
+
+// Decodes "%XX" in place as the default does, except "%00": a NUL would cut the name short
+// ("a.bz2%00.txt" would become "a.bz2"), so it stays as it is written.
+std::size_t DecodeKeepingNul(void*, MHD_Connection*, char* text) {
+  char* out = text;
+  for (const char* in = text; *in != '\0'; ++in) {
+    const int high = platform::HexDigitValue(in[1]);
+    const int low = high < 0 ? -1 : platform::HexDigitValue(in[2]);
+    if (*in == '%' && low >= 0 && high * 16 + low != 0) {
+      *out++ = static_cast<char>(high * 16 + low);
+      in += 2;
+    } else {
+      *out++ = *in;
+    }
+  }
+  *out = '\0';
+  return static_cast<std::size_t>(out - text);
+}
+
+// One event loop per core: reading a batch's files from disk holds only its own loop.
+unsigned EventLoops() {
+  return std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
+}
+
+MHD_Daemon* StartDaemon(State& state) {
+  const ServerOptions& options = state.options;
+  return MHD_start_daemon(
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO | MHD_USE_ITC, 0, nullptr,
+      nullptr, &OnRequest, &state, MHD_OPTION_LISTEN_SOCKET, state.listening.socket.Get(),
+      MHD_OPTION_THREAD_POOL_SIZE, EventLoops(), MHD_OPTION_CONNECTION_LIMIT, kMostConnections,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.connectionsPerAddress,
+      MHD_OPTION_CONNECTION_TIMEOUT, options.idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+      kConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, &state,
+      MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, &state, MHD_OPTION_UNESCAPE_CALLBACK,
+      &DecodeKeepingNul, nullptr, MHD_OPTION_END);
 }
 
 std::string HostText(const std::string& bind) {
@@ -105,86 +132,32 @@ std::string HostText(const std::string& bind) {
 
 }  // namespace
 
-struct PatchServer::State {
-  explicit State(const ServerOptions& options) : root(options.root), bind(options.bind) {}
-  ContentRoot root;
-  std::string bind;
-  int port = 0;
-  httplib::Server server;
-  // The library's stop() must run once, and only once its accept loop runs: see Stop().
-  std::atomic<bool> runEntered{false};
-  std::atomic<bool> runExited{false};
-  std::atomic<bool> stopRequested{false};
-  std::mutex logMutex;
-  std::ofstream log;
-};
-
-PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique<State>(options)) {
-  httplib::Server& server = state_->server;
-  const ContentRoot& root = state_->root;
-  server.set_payload_max_length(kLongestBody);
-  // Pieces go out whole and at once; the launcher keeps one connection for all its batches.
-  server.set_tcp_nodelay(true);
-  server.set_keep_alive_max_count(1000);
-  // A client that asks first is told before it sends a body that would be refused.
-  server.set_expect_100_continue_handler(
-      [](const httplib::Request& request, httplib::Response& response) {
-        if (request.path != "/download.php" || DeclaredLength(request) <= kLongestBody) return 100;
-        Refuse(response, BodyTooLarge());
-        return response.status;
-      });
-  if (!options.accessLog.empty()) StartAccessLog(options.accessLog);
-  server.Get(R"(/.*)", [&root](const httplib::Request& request, httplib::Response& response) {
-    if (request.path == "/download.php") return Refuse(response, NotAFormPost(false));
-    ServeFile(root, request, response);
-  });
-  server.Post(R"(/download\.php)",
-              [&root](const httplib::Request& request, httplib::Response& response,
-                      const httplib::ContentReader& reader) {
-                AnswerBatch(root, request, response, reader);
-              });
-  const int port = options.port == 0
-                       ? server.bind_to_any_port(options.bind)
-                       : (server.bind_to_port(options.bind, options.port) ? options.port : -1);
-  if (port <= 0) {
-    throw std::runtime_error("cannot listen on " + options.bind + " port " +
-                             std::to_string(options.port));
-  }
-  state_->port = port;
-}
+PatchServer::PatchServer(const ServerOptions& options) : state_(std::make_unique<State>(options)) {}
 
 PatchServer::~PatchServer() = default;
 
-void PatchServer::StartAccessLog(const std::filesystem::path& path) {
-  state_->log.open(path, std::ios::app);
-  state_->server.set_logger(
-      [state = state_.get()](const httplib::Request& request, const httplib::Response& response) {
-        const std::lock_guard lock(state->logMutex);
-        state->log << request.method << ' ' << request.path << ' ' << response.status << ' '
-                   << response.body.size() << std::endl;
-      });
-}
-
 std::string PatchServer::BaseAddress() const {
-  return "http://" + HostText(state_->bind) + ":" + std::to_string(state_->port) + "/";
+  return "http://" + HostText(state_->options.bind) + ":" + std::to_string(state_->listening.port) +
+         "/";
 }
 
 bool PatchServer::Run() {
-  state_->runEntered = true;
+  std::unique_lock lock(state_->mutex);
   if (state_->stopRequested) return true;
-  const bool served = state_->server.listen_after_bind();
-  state_->runExited = true;
-  return served;
+  MHD_Daemon* daemon = StartDaemon(*state_);
+  if (!daemon) return false;
+  state_->stopped.wait(lock, [this] { return state_->stopRequested; });
+  lock.unlock();
+  // The listening socket stays ours (closed with the state); the daemon ends its connections.
+  MHD_quiesce_daemon(daemon);
+  MHD_stop_daemon(daemon);
+  return true;
 }
 
-// Run and Stop each store their flag before they read the other's, so one of them always sees
-// the other: either Run returns at once or Stop waits for the accept loop and ends it.
 void PatchServer::Stop() {
-  if (state_->stopRequested.exchange(true) || !state_->runEntered) return;
-  while (!state_->server.is_running() && !state_->runExited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  state_->server.stop();
+  const std::lock_guard lock(state_->mutex);
+  state_->stopRequested = true;
+  state_->stopped.notify_all();
 }
 
 }  // namespace patch_server

@@ -1,9 +1,13 @@
 #pragma once
 // The embedded HTTP server: serves a published folder (files.xml and the .bz2 files) and answers
-// POST /download.php exactly as server/download.php does.
+// POST /download.php exactly as server/download.php does. Event-driven: a slow or silent client
+// holds a connection, never a thread.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "tools/patch-server/request_limits.h"
 
 namespace patch_server {
 
@@ -13,6 +17,11 @@ struct ServerOptions {
   int port = 0;  // 0: any free port
   // When set, one line per request is appended: "METHOD PATH STATUS BYTES" (nginx's fields).
   std::filesystem::path accessLog;
+  // A request's header must be complete this long after the connection opened or the previous
+  // answer ended.
+  std::chrono::milliseconds headerDeadline = kHeaderDeadline;
+  unsigned connectionsPerAddress = kConnectionsPerAddress;
+  unsigned idleSeconds = kIdleSeconds;
 };
 
 class PatchServer {
@@ -26,15 +35,15 @@ class PatchServer {
 
   // The base address that the launcher's settings name: "http://ADDRESS:PORT/".
   std::string BaseAddress() const;
-  // Serves on the calling thread until Stop() (from any thread); false when accepting failed.
+  // Serves (on the server's own threads) until Stop() from any thread; false when serving could
+  // not start. Called once.
   bool Run();
-  // Ends Run() after the requests in progress; safe to call before Run() and more than once.
+  // Ends Run(), which closes every connection; safe to call before Run() and more than once.
   void Stop();
 
+  struct State;  // opaque: the event loops' callbacks reach it
+
  private:
-  struct State;
-  // Appends one line per request to the file at `path`: method, path, status, body size.
-  void StartAccessLog(const std::filesystem::path& path);
   std::unique_ptr<State> state_;
 };
 

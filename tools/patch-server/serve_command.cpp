@@ -1,6 +1,7 @@
 #include "tools/patch-server/serve_command.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <optional>
@@ -60,8 +61,18 @@ sigset_t BlockStopSignals() {
   return signals;
 }
 
+// Every connection holds a descriptor, and the server takes thousands: the soft limit (often
+// 1,024) is raised to what the system allows this process.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int Serve(const ServerOptions& options, std::ostream& out, std::ostream& err) {
   const sigset_t signals = BlockStopSignals();
+  RaiseDescriptorLimit();
   PatchServer server(options);
   out << server.BaseAddress() << "\n" << std::flush;
   bool served = true;

@@ -48,12 +48,16 @@ std::string Problems(const std::vector<GameFile>& files) {
 
 }  // namespace
 
-std::vector<GameFile> ScanGameFolder(const fs::path& folder, std::ostream& warnings) {
+std::vector<GameFile> ScanGameFolder(const fs::path& folder, bool followFileLinks,
+                                     std::ostream& warnings) {
   std::vector<GameFile> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     const fs::path relative = entry.path().lexically_relative(folder);
     if (entry.is_directory()) {
       if (entry.is_symlink()) warnings << "skipped the linked folder " << relative.string() << "\n";
+    } else if (entry.is_symlink() && !followFileLinks) {
+      warnings << "skipped the linked file " << relative.string()
+               << " (--follow-links publishes what it points to)\n";
     } else if (entry.is_regular_file()) {
       // On POSIX a backslash can be part of a name; the list would read it as two names.
       if (relative.string().find('\\') != std::string::npos) {

@@ -14,10 +14,12 @@ struct GameFile {
   std::uintmax_t bytes = 0;
 };
 
-// Every regular file below `folder` (symbolic links to files are followed; links to folders and
-// special files are skipped with a warning on `warnings`), sorted by list path. Throws
+// Every regular file below `folder`, sorted by list path. Links to folders and special files are
+// skipped with a warning on `warnings`, and so are links to files unless `followFileLinks`: a
+// link could publish a file from anywhere on the operator's machine. Throws
 // std::runtime_error listing every path that is unsafe on a player's machine (see path_rules.h)
 // and every pair of paths that differ only in letter case (the launcher would keep only one).
-std::vector<GameFile> ScanGameFolder(const std::filesystem::path& folder, std::ostream& warnings);
+std::vector<GameFile> ScanGameFolder(const std::filesystem::path& folder, bool followFileLinks,
+                                     std::ostream& warnings);
 
 }  // namespace publish

@@ -13,8 +13,8 @@ namespace publish {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--threads N]\n"
-    "               [--sign KEY [--list-version N] [--expires DAYS]]\n"
+    "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--follow-links]\n"
+    "               [--threads N] [--sign KEY [--list-version N] [--expires DAYS]]\n"
     "       publish --make-key PRIVATE_KEY PUBLIC_KEY\n";
 
 constexpr platform::OptionHelp kOptions[] = {
@@ -24,6 +24,7 @@ constexpr platform::OptionHelp kOptions[] = {
      "lines \"critical PATTERN\", \"once PATTERN\" and \"exec PATTERN\" that mark files"},
     {"--self FILE", "publish the launcher's executable as the list's self entry"},
     {"--prune", "remove .bz2 files that the new list no longer names"},
+    {"--follow-links", "publish what links to files point to (by default they are skipped)"},
     {"--threads N", "compress on N threads, 1 to 1024 (default: one per core)"},
     {"--sign KEY", "write files.xml.sig, signed with the PEM Ed25519 private key KEY"},
     {"--list-version N",
@@ -77,6 +78,8 @@ std::optional<PublishOptions> ReadOptions(const std::vector<std::string>& argume
     const std::string& argument = arguments[i];
     if (argument == "--prune") {
       options.prune = true;
+    } else if (argument == "--follow-links") {
+      options.followLinks = true;
     } else if (!argument.starts_with("--")) {
       folders.push_back(argument);
     } else if (i + 1 >= arguments.size() || !ReadValueOption(argument, arguments[i + 1], options)) {

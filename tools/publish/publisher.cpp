@@ -97,7 +97,7 @@ std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
     }
   }
   std::vector<Item> items;
-  for (GameFile& file : ScanGameFolder(options.gameFolder, out)) {
+  for (GameFile& file : ScanGameFolder(options.gameFolder, options.followLinks, out)) {
     Item item{{}, std::move(file.source), file.bytes};
     item.entry.critical = rules.IsCritical(file.listPath);
     item.entry.once = rules.IsOnce(file.listPath);

@@ -16,9 +16,10 @@ struct PublishOptions {
   std::optional<std::filesystem::path> rulesFile;
   std::optional<std::filesystem::path> selfFile;  // the launcher's executable, the self entry
   std::optional<SigningOptions> signing;          // write files.xml.sig beside the list
-  bool prune = false;     // remove .bz2 files that the new list no longer names
-  unsigned threads = 1;   // compression and hashing threads
-  bool terminal = false;  // progress as one updating line
+  bool prune = false;        // remove .bz2 files that the new list no longer names
+  bool followLinks = false;  // publish what links to files point to (else they are skipped)
+  unsigned threads = 1;      // compression and hashing threads
+  bool terminal = false;     // progress as one updating line
 };
 
 struct PublishSummary {
