@@ -20,9 +20,8 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "gui"))
-from screen import Display, read_rgba  # noqa: E402
+from wine_session import HERE, WineSession
+from screen import read_rgba  # noqa: E402 (wine_session puts tests/gui on the path)
 
 SKIN = os.path.join(HERE, "..", "resources", "skin")
 ORIGIN = ((1280 - 849) // 2, (1024 - 645) // 2)  # both layers are centred on the screen
@@ -49,14 +48,12 @@ def expected_pixels():
     return emblem, tuple((t * a + s * (255 - a) + 127) // 255 for t, s in zip((r, g, b), below))
 
 
-def time_launcher(display, env, folder, expected):
+def time_launcher(wine, folder, expected):
     start = time.monotonic()
-    process = subprocess.Popen(["wine", "launcher.exe"], cwd=folder, env=env,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    process = wine.start(["launcher.exe"], folder)
     try:
         for point, want in zip((EMBLEM, CLOSE), expected):
-            while not close(pixel(display, ORIGIN[0] + point[0], ORIGIN[1] + point[1]), want):
+            while not close(pixel(wine.display, ORIGIN[0] + point[0], ORIGIN[1] + point[1]), want):
                 if time.monotonic() - start > 60:
                     raise RuntimeError("the launcher's window did not appear")
         return time.monotonic() - start
@@ -65,10 +62,10 @@ def time_launcher(display, env, folder, expected):
         process.wait()
 
 
-def time_reference(env, folder):
+def time_reference(wine, folder):
     start = time.monotonic()
-    subprocess.run(["wine", "game.exe"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                   capture_output=True, check=True)
+    if wine.start(["game.exe"], folder).wait() != 0:
+        raise RuntimeError("the reference program failed")
     return time.monotonic() - start
 
 
@@ -79,16 +76,13 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     options = parser.parse_args()
     world = tempfile.mkdtemp(prefix="window-startup-")
-    display = Display()
-    env = dict(display.env, WINEPREFIX=os.path.join(world, "prefix"), WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=")
+    wine = WineSession(os.path.join(world, "prefix"))
     content = os.path.join(world, "content")
     os.makedirs(os.path.join(world, "game", "bin"))
     with open(os.path.join(world, "game", "bin", "readme.txt"), "w") as readme:
         readme.write("a game of one small file")
     server = None
     try:
-        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
         subprocess.run([sys.executable, os.path.join(HERE, "..", "testkit", "servers",
                                                      "make_content.py"),
                         os.path.join(world, "game"), content], check=True)
@@ -101,11 +95,11 @@ def main():
         shutil.copy(options.reference, os.path.join(world, "game.exe"))
         expected = expected_pixels()
         # One run first that is not counted: Wine starts its desktop process for the first window.
-        time_launcher(display, env, world, expected)
+        time_launcher(wine, world, expected)
         launcher, reference = [], []
         for _ in range(options.runs):
-            reference.append(time_reference(env, world))
-            launcher.append(time_launcher(display, env, world, expected))
+            reference.append(time_reference(wine, world))
+            launcher.append(time_launcher(wine, world, expected))
             time.sleep(0.5)
         shown = statistics.median(launcher)
         bare = statistics.median(reference)
@@ -117,8 +111,7 @@ def main():
             server.stdin.close()
             server.wait()
             server.stdout.close()
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        display.stop()
+        wine.stop()
         shutil.rmtree(world, ignore_errors=True)
 
 
