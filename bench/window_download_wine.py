@@ -54,7 +54,7 @@ def bench_window_download(launcher, cli, patch_server, content, mib, runs, work)
     try:
         server.stdout.readline()  # its address: it listens
         wine = WineSession(os.path.join(work, "wine-prefix"))
-        one_pair(wine, launcher, cli, work, 0)  # not counted: Wine starts its desktop process
+        one_pair(wine, launcher, cli, work, 0)  # not counted: it fills the caches
         pairs = [one_pair(wine, launcher, cli, work, i + 1) for i in range(runs)]
     finally:
         if wine:

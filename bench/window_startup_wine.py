@@ -7,9 +7,9 @@ the same run. The difference is what the launcher itself spends before its windo
         --reference build/mingw64/tests/gui_test_game.exe [--runs 5]
 
 The launcher is the window tests' build (settings for http://127.0.0.1:18642/); a server that
-answers at once serves a game of one small file there. Both layers count as painted when a pixel of the
-background's emblem and the close button's opaque pixel show on the screen, read through 1-pixel
-screenshots (each takes a few milliseconds; the figure carries that resolution).
+answers at once serves a game of one small file there. Both layers count as painted when a pixel of
+the background's emblem and the close button's opaque pixel show on the screen, read through one X
+connection (a fraction of a millisecond each).
 """
 import argparse
 import os
@@ -21,18 +21,12 @@ import tempfile
 import time
 
 from wine_session import HERE, WineSession
-from screen import read_rgba  # noqa: E402 (wine_session puts tests/gui on the path)
+from screen import PixelReader, read_rgba  # noqa: E402 (wine_session puts tests/gui on the path)
 
 SKIN = os.path.join(HERE, "..", "resources", "skin")
 ORIGIN = ((1280 - 849) // 2, (1024 - 645) // 2)  # both layers are centred on the screen
 EMBLEM = (330, 95)  # an opaque pixel of the skin's emblem: only the background layer shows it
 CLOSE = (772 + 7, 149 + 6)  # an opaque pixel of the close button: only the foreground shows it
-
-
-def pixel(display, x, y):
-    data = display.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y), "-depth", "8",
-                        "rgb:-"]).stdout
-    return tuple(data[:3])
 
 
 def close(a, b):
@@ -48,12 +42,12 @@ def expected_pixels():
     return emblem, tuple((t * a + s * (255 - a) + 127) // 255 for t, s in zip((r, g, b), below))
 
 
-def time_launcher(wine, folder, expected):
+def time_launcher(wine, screen, folder, expected):
     start = time.monotonic()
     process = wine.start(["launcher.exe"], folder)
     try:
         for point, want in zip((EMBLEM, CLOSE), expected):
-            while not close(pixel(wine.display, ORIGIN[0] + point[0], ORIGIN[1] + point[1]), want):
+            while not close(screen.pixel(ORIGIN[0] + point[0], ORIGIN[1] + point[1]), want):
                 if time.monotonic() - start > 60:
                     raise RuntimeError("the launcher's window did not appear")
         return time.monotonic() - start
@@ -77,6 +71,7 @@ def main():
     options = parser.parse_args()
     world = tempfile.mkdtemp(prefix="window-startup-")
     wine = WineSession(os.path.join(world, "prefix"))
+    screen = PixelReader(wine.display.name)
     content = os.path.join(world, "content")
     os.makedirs(os.path.join(world, "game", "bin"))
     with open(os.path.join(world, "game", "bin", "readme.txt"), "w") as readme:
@@ -94,12 +89,12 @@ def main():
         shutil.copy(options.launcher, os.path.join(world, "launcher.exe"))
         shutil.copy(options.reference, os.path.join(world, "game.exe"))
         expected = expected_pixels()
-        # One run first that is not counted: Wine starts its desktop process for the first window.
-        time_launcher(wine, world, expected)
+        # One run first that is not counted: it fills the caches.
+        time_launcher(wine, screen, world, expected)
         launcher, reference = [], []
         for _ in range(options.runs):
             reference.append(time_reference(wine, world))
-            launcher.append(time_launcher(wine, world, expected))
+            launcher.append(time_launcher(wine, screen, world, expected))
             time.sleep(0.5)
         shown = statistics.median(launcher)
         bare = statistics.median(reference)
@@ -111,6 +106,7 @@ def main():
             server.stdin.close()
             server.wait()
             server.stdout.close()
+        screen.close()
         wine.stop()
         shutil.rmtree(world, ignore_errors=True)
 

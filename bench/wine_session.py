@@ -15,6 +15,15 @@ class WineSession:
         self.env = dict(self.display.env, WINEPREFIX=prefix, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, check=True)
+        # There is no window manager: Wine manages the windows itself instead of waiting for one
+        # to confirm each change (as the window tests do; it took about 0.7 s of every start).
+        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
+                        "/t", "REG_SZ", "/d", "N", "/f"], env=self.env, capture_output=True,
+                       check=True)
+        # Wine's desktop process starts with the first program that makes a window and ends soon
+        # after the last one: a minimised program holds it up for the session, as the shell of a
+        # Windows desktop is always up, so each start measures the program and not the desktop.
+        self.desktop = self.start(["start", "/min", "/wait", "notepad.exe"], HERE)
 
     def start(self, command, folder, **kwargs):
         """Starts `wine COMMAND...` in `folder`, its output discarded."""
@@ -23,5 +32,7 @@ class WineSession:
                                 stderr=subprocess.DEVNULL, **kwargs)
 
     def stop(self):
+        self.desktop.kill()
+        self.desktop.wait()
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
         self.display.stop()
