@@ -52,7 +52,8 @@ def bench_window_download(launcher, cli, patch_server, content, mib, runs, work)
                               stdout=subprocess.PIPE, text=True)
     wine = None
     try:
-        server.stdout.readline()  # its address: it listens
+        if not server.stdout.readline():  # its address once it listens
+            raise RuntimeError("patch-server could not listen on port %d" % PORT)
         wine = WineSession(os.path.join(work, "wine-prefix"))
         one_pair(wine, launcher, cli, work, 0)  # not counted: it fills the caches
         pairs = [one_pair(wine, launcher, cli, work, i + 1) for i in range(runs)]

@@ -85,7 +85,8 @@ def main():
                                                                 "fault_server.py"),
                                    content, "--port", "18642"],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        server.stdout.readline()
+        if not server.stdout.readline():  # its first line once it listens
+            raise RuntimeError("the test server could not listen on port 18642")
         shutil.copy(options.launcher, os.path.join(world, "launcher.exe"))
         shutil.copy(options.reference, os.path.join(world, "game.exe"))
         expected = expected_pixels()
