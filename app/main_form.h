@@ -87,6 +87,7 @@ class TMainForm : public ui::Form, private engine::ProcessControl {
   ui::HitResult OnHitTest(ui::Point screen) override { return HandleHitTest(screen); }
   void OnMoved() override { HandleMove(); }
   void OnCloseRequest() override;
+  void OnPaint(const skin::Rect& dirty) override;
 
   // Members named as the form has them.
   std::unique_ptr<engine::TaskbarSink> Taskbar;
@@ -115,6 +116,7 @@ class TMainForm : public ui::Form, private engine::ProcessControl {
 
   LauncherContext& context_;
   RunUiThread run_ui_;
+  bool news_pending_ = false;  // the foreground has not painted yet: no news browser
 };
 
 }  // namespace app

@@ -1,5 +1,5 @@
 // The foreground layer's creation: fonts, language, region, skin copy, colour key, taskbar, hit
-// mask, news panel and the first update run.
+// mask and the first update run; the news panel after the first paint.
 #include "app/language_block.h"
 #include "app/main_form.h"
 #include "platform/message_box.h"
@@ -51,8 +51,19 @@ void TMainForm::ForegroundBranch() {
   Button(u"StartBtn").SetEnabled(false);
   Button(u"FullCheckBtn").SetEnabled(false);
   HitMask = ui::CaptionMask(*this);
-  News.Create(Window(), panel, context_.branding.news);
+  news_pending_ = true;
   CreateUpdateRun(false);
+}
+
+// The news browser is made once the foreground has first painted: it stays hidden until its first
+// page completes, and loading the browser control and its engine would hold back the window's
+// first appearance by a tenth of a second for nothing the player can see.
+void TMainForm::OnPaint(const skin::Rect& dirty) {
+  ui::Form::OnPaint(dirty);
+  if (!news_pending_) return;
+  news_pending_ = false;
+  context_.uiThread.Queue(
+      [this] { News.Create(Window(), Component(u"Panel1").Bounds(), context_.branding.news); });
 }
 
 }  // namespace app

@@ -12,6 +12,11 @@ The server is nginx + php-fpm with download.php (as root: testkit/servers/php-se
 download:     a fresh download over loopback vs curl | bzip2 -d | tee | md5sum per file on the same
               data, and vs plain bzip2 -d (the decompression limit); peak memory of the launcher;
 small files:  files per second and HTTP requests per file for many small files.
+
+With --launcher-exe, --cli-exe and --patch-server (the Windows build of the window tests' launcher,
+launcher-cli.exe and the native patch-server), also:
+window:       a full update through launcher.exe vs launcher-cli.exe, both under Wine in Xvfb, one
+              patch-server, the same content (window_download_wine.py).
 """
 import argparse
 import hashlib
@@ -179,22 +184,53 @@ def bench_small_files(cli, publish, count, work):
     print("  HTTP requests: %d = %.4f per file" % (request_count, request_count / count))
 
 
+def bench_window(options, work):
+    from window_download_wine import bench_window_download
+    game = os.path.join(work, "window-game")
+    content = os.path.join(work, "window-content")
+    write_tree(game, 8, options.window_mib * MIB // 8, 4)
+    subprocess.run([os.path.abspath(options.publish), game, content], check=True,
+                   stdout=subprocess.DEVNULL)
+    bench_window_download(os.path.abspath(options.launcher_exe), os.path.abspath(options.cli_exe),
+                          os.path.abspath(options.patch_server), content, options.window_mib,
+                          options.window_runs, work)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", required=True)
+    parser.add_argument("--cli")
     parser.add_argument("--publish", required=True)
     parser.add_argument("--verify-mib", type=int, default=1024)
     parser.add_argument("--download-mib", type=int, default=256)
     parser.add_argument("--small-files", type=int, default=10000)
+    parser.add_argument("--launcher-exe")
+    parser.add_argument("--cli-exe")
+    parser.add_argument("--patch-server")
+    parser.add_argument("--window-mib", type=int, default=64)
+    parser.add_argument("--window-runs", type=int, default=3)
+    parser.add_argument("--only", choices=["engine", "window"],
+                        help="run only the engine's benchmarks or only the window's")
     options = parser.parse_args()
+    if options.only != "window" and not options.cli:
+        parser.error("the engine's benchmarks need --cli")
+    if options.only == "window" and not (options.launcher_exe and options.cli_exe
+                                         and options.patch_server):
+        parser.error("the window's benchmark needs --launcher-exe, --cli-exe and --patch-server")
     work = tempfile.mkdtemp(prefix="launcher-bench-")
     try:
-        bench_verification(os.path.abspath(options.cli), options.verify_mib, work)
-        publish = os.path.abspath(options.publish)
-        bench_download(os.path.abspath(options.cli), publish, options.download_mib, work)
-        bench_small_files(os.path.abspath(options.cli), publish, options.small_files, work)
+        if options.only != "window":
+            run_engine_benches(options, work)
+        if options.only != "engine" and options.launcher_exe:
+            bench_window(options, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def run_engine_benches(options, work):
+    bench_verification(os.path.abspath(options.cli), options.verify_mib, work)
+    publish = os.path.abspath(options.publish)
+    bench_download(os.path.abspath(options.cli), publish, options.download_mib, work)
+    bench_small_files(os.path.abspath(options.cli), publish, options.small_files, work)
 
 
 if __name__ == "__main__":

@@ -12,8 +12,8 @@
 
 #include "app/language_texts.h"
 #include "app/main_form.h"
-#include "app/settings.h"
 #include "platform/console_message_boxes.h"
+#include "testkit/null_launcher.h"
 #include "ui/null_window_system.h"
 
 namespace {
@@ -35,27 +35,12 @@ double DecodeSkin() {
 // Builds both layers and paints the foreground once; the update run's teardown is not counted.
 double BuildWindow() {
   ui::NullWindowSystem system;
-  ui::WindowUiThread uiThread([&system] { system.Wake(); });
-  app::Layers layers;
-  app::TokenRandom random(1);
   const auto& texts = app::EnglishTexts();
-  app::LauncherContext context{
-      system,
-      uiThread,
-      layers,
-      random,
-      [&texts](std::uint32_t id) { return id < texts.size() ? texts[id] : std::u16string(); },
-      app::Branding{u"Zentora", {}, {}, {}, {}, {}, {}},
-      ui::ParseFormLayout(
-          *platform::FindResourceData(platform::ResourceType::kRcData, u"MAIN_FORM")),
-      ui::ResourcePicture,
-      u"/nonexistent/launcher",
-      u"/nonexistent/",
-      [] {
-        app::AppSettings = app::Settings();
-        app::AppSettings.address = u"http://127.0.0.1:1/";
-        app::AppSettings.gameExecutable = u"game.exe";
-      }};
+  testkit::NullLauncher launcher(system, [&texts](std::uint32_t id) {
+    return id < texts.size() ? texts[id] : std::u16string();
+  });
+  app::LauncherContext& context = launcher.context;
+  app::Layers& layers = launcher.layers;
   const auto start = Clock::now();
   auto background = std::make_unique<app::TMainForm>(context);
   layers.MainForm = background.get();
@@ -65,7 +50,7 @@ double BuildWindow() {
   foreground->FormCreate();
   foreground->OnPaint({0, 0, foreground->Width(), foreground->Height()});
   const double elapsed = Milliseconds(Clock::now() - start);
-  uiThread.Abandon();
+  launcher.uiThread.Abandon();
   foreground.reset();
   background.reset();
   return elapsed;

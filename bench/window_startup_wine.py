@@ -7,9 +7,9 @@ the same run. The difference is what the launcher itself spends before its windo
         --reference build/mingw64/tests/gui_test_game.exe [--runs 5]
 
 The launcher is the window tests' build (settings for http://127.0.0.1:18642/); a server that
-answers at once serves a game of one small file there. Both layers count as painted when a pixel of the
-background's emblem and the close button's opaque pixel show on the screen, read through 1-pixel
-screenshots (each takes a few milliseconds; the figure carries that resolution).
+answers at once serves a game of one small file there. Both layers count as painted when a pixel of
+the background's emblem and the close button's opaque pixel show on the screen, read through one X
+connection (a fraction of a millisecond each).
 """
 import argparse
 import os
@@ -20,20 +20,13 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "gui"))
-from screen import Display, read_rgba  # noqa: E402
+from wine_session import HERE, WineSession
+from screen import PixelReader, read_rgba  # noqa: E402 (wine_session puts tests/gui on the path)
 
 SKIN = os.path.join(HERE, "..", "resources", "skin")
 ORIGIN = ((1280 - 849) // 2, (1024 - 645) // 2)  # both layers are centred on the screen
 EMBLEM = (330, 95)  # an opaque pixel of the skin's emblem: only the background layer shows it
 CLOSE = (772 + 7, 149 + 6)  # an opaque pixel of the close button: only the foreground shows it
-
-
-def pixel(display, x, y):
-    data = display.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y), "-depth", "8",
-                        "rgb:-"]).stdout
-    return tuple(data[:3])
 
 
 def close(a, b):
@@ -49,14 +42,12 @@ def expected_pixels():
     return emblem, tuple((t * a + s * (255 - a) + 127) // 255 for t, s in zip((r, g, b), below))
 
 
-def time_launcher(display, env, folder, expected):
+def time_launcher(wine, screen, folder, expected):
     start = time.monotonic()
-    process = subprocess.Popen(["wine", "launcher.exe"], cwd=folder, env=env,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    process = wine.start(["launcher.exe"], folder)
     try:
         for point, want in zip((EMBLEM, CLOSE), expected):
-            while not close(pixel(display, ORIGIN[0] + point[0], ORIGIN[1] + point[1]), want):
+            while not close(screen.pixel(ORIGIN[0] + point[0], ORIGIN[1] + point[1]), want):
                 if time.monotonic() - start > 60:
                     raise RuntimeError("the launcher's window did not appear")
         return time.monotonic() - start
@@ -65,10 +56,10 @@ def time_launcher(display, env, folder, expected):
         process.wait()
 
 
-def time_reference(env, folder):
+def time_reference(wine, folder):
     start = time.monotonic()
-    subprocess.run(["wine", "game.exe"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                   capture_output=True, check=True)
+    if wine.start(["game.exe"], folder).wait() != 0:
+        raise RuntimeError("the reference program failed")
     return time.monotonic() - start
 
 
@@ -79,16 +70,14 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     options = parser.parse_args()
     world = tempfile.mkdtemp(prefix="window-startup-")
-    display = Display()
-    env = dict(display.env, WINEPREFIX=os.path.join(world, "prefix"), WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=")
+    wine = WineSession(os.path.join(world, "prefix"))
+    screen = PixelReader(wine.display.name)
     content = os.path.join(world, "content")
     os.makedirs(os.path.join(world, "game", "bin"))
     with open(os.path.join(world, "game", "bin", "readme.txt"), "w") as readme:
         readme.write("a game of one small file")
     server = None
     try:
-        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
         subprocess.run([sys.executable, os.path.join(HERE, "..", "testkit", "servers",
                                                      "make_content.py"),
                         os.path.join(world, "game"), content], check=True)
@@ -96,16 +85,17 @@ def main():
                                                                 "fault_server.py"),
                                    content, "--port", "18642"],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        server.stdout.readline()
+        if not server.stdout.readline():  # its first line once it listens
+            raise RuntimeError("the test server could not listen on port 18642")
         shutil.copy(options.launcher, os.path.join(world, "launcher.exe"))
         shutil.copy(options.reference, os.path.join(world, "game.exe"))
         expected = expected_pixels()
-        # One run first that is not counted: Wine starts its desktop process for the first window.
-        time_launcher(display, env, world, expected)
+        # One run first that is not counted: it fills the caches.
+        time_launcher(wine, screen, world, expected)
         launcher, reference = [], []
         for _ in range(options.runs):
-            reference.append(time_reference(env, world))
-            launcher.append(time_launcher(display, env, world, expected))
+            reference.append(time_reference(wine, world))
+            launcher.append(time_launcher(wine, screen, world, expected))
             time.sleep(0.5)
         shown = statistics.median(launcher)
         bare = statistics.median(reference)
@@ -117,8 +107,8 @@ def main():
             server.stdin.close()
             server.wait()
             server.stdout.close()
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        display.stop()
+        screen.close()
+        wine.stop()
         shutil.rmtree(world, ignore_errors=True)
 
 

@@ -8,12 +8,8 @@
 namespace ui {
 namespace {
 
-skin::Rect Union(const skin::Rect& a, const skin::Rect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
+// The form's own timer; the picture buttons' timers are numbered from 1.
+constexpr TimerId kFrameTimer = 0;
 
 bool Inside(const skin::Rect& rect, Point point) {
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
@@ -69,15 +65,16 @@ skin::PngImage ResourcePicture(std::u16string_view name) {
 
 Form::Form(WindowSystem& system, const FormLayout& layout, std::u16string caption, bool ownedByMain)
     : system_(system),
+      window_(system.CreateLayerWindow(
+          {layout.width, layout.height, std::move(caption), ownedByMain}, *this)),
       width_(layout.width),
       height_(layout.height),
-      surface_(layout.width, layout.height) {
-  window_ = system_.CreateLayerWindow(
-      {layout.width, layout.height, std::move(caption), ownedByMain}, *this);
-}
+      pacer_(system, window_, kFrameTimer),
+      surface_(layout.width, layout.height) {}
 
 Form::~Form() {
   FreeComponents();
+  pacer_.Stop();
   // No event may reach this form once it is gone (a message box's loop still dispatches).
   system_.DestroyLayerWindow(window_);
 }
@@ -117,7 +114,7 @@ void Form::Watch(Control& control) {
   const std::size_t index = components_.size() - 1;
   control.SetOnChanged([this, index] {
     const skin::Rect now = components_[index]->Bounds();
-    Invalidate(Union(painted_[index], now));
+    Invalidate(painted_[index].Union(now));
     painted_[index] = now;
   });
 }
@@ -161,7 +158,7 @@ Control& Form::Component(std::u16string_view name) const {
 
 void Form::Invalidate(const skin::Rect& area) {
   const skin::Rect clipped = area.Intersect({0, 0, width_, height_});
-  if (!clipped.Empty()) system_.Invalidate(window_, clipped);
+  if (!clipped.Empty()) pacer_.Changed(clipped);
 }
 
 void Form::Compose(const skin::Rect& area) {
@@ -178,7 +175,7 @@ void Form::Compose(const skin::Rect& area) {
 }
 
 void Form::OnPaint(const skin::Rect& dirty) {
-  const skin::Rect area = dirty.Intersect({0, 0, width_, height_});
+  const skin::Rect area = pacer_.BeginPaint(dirty).Intersect({0, 0, width_, height_});
   if (area.Empty()) return;
   Compose(area);
   system_.Present(window_, surface_, area);
@@ -232,6 +229,10 @@ void Form::OnMouseLeave() {
 }
 
 void Form::OnTimer(TimerId timer) {
+  if (timer == pacer_.Timer()) {
+    pacer_.OnTimer();
+    return;
+  }
   for (const auto& control : components_) {
     if (control->Kind() != ComponentClass::kButton) continue;
     auto& button = static_cast<PictureButton&>(*control);

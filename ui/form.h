@@ -11,6 +11,7 @@
 #include "skin/png_image.h"
 #include "skin/surface.h"
 #include "ui/form_layout.h"
+#include "ui/frame_pacer.h"
 #include "ui/image_control.h"
 #include "ui/label_control.h"
 #include "ui/picture_button.h"
@@ -50,7 +51,7 @@ class Form : public WindowEvents {
   TImage& Image(std::u16string_view name) const;
   Control& Component(std::u16string_view name) const;
 
-  // Asks for the area to be painted again.
+  // Asks for the area to be painted again, at most once per frame (FramePacer).
   void Invalidate(const skin::Rect& area);
   void InvalidateAll() { Invalidate({0, 0, width_, height_}); }
   // The last composed paint of the whole client area.
@@ -80,6 +81,7 @@ class Form : public WindowEvents {
   WindowId window_;
   int width_;
   int height_;
+  FramePacer pacer_;
   std::vector<std::unique_ptr<Control>> components_;
   std::vector<skin::Rect> painted_;  // each component's bounds at its last change
   skin::Surface surface_;

@@ -60,6 +60,20 @@ TEST_F(MainFormTest, TheForegroundIsOwnedKeyedAndStartsWithBothButtonsDisabled) 
   ASSERT_NE(window.Fg().UpdateRun, nullptr);
 }
 
+TEST_F(MainFormTest, TheNewsBrowserIsMadeAfterTheForegroundFirstPaints) {
+  window.uiThread.Drain();
+  EXPECT_EQ(window.system.browser, nullptr) << "no browser before the window has painted";
+  window.Fg().OnPaint({0, 0, window.Fg().Width(), window.Fg().Height()});
+  window.uiThread.Drain();
+  ASSERT_NE(window.system.browser, nullptr);
+  EXPECT_EQ(window.system.browser->navigated,
+            std::vector<std::u16string>{u"https://zentora.test/news"});
+  EXPECT_EQ(window.system.browserBounds, window.Fg().Component(u"Panel1").Bounds());
+  window.Fg().OnPaint({0, 0, 10, 10});
+  window.uiThread.Drain();
+  EXPECT_EQ(window.system.browser->navigated.size(), 1u) << "a later paint makes no second one";
+}
+
 TEST_F(MainFormTest, TheRegionHoldsVisibleControlsAndPanelButNotTransparentOrHiddenParts) {
   const ui::PixelRegion& region = window.FgWindow().region;
   ASSERT_TRUE(window.FgWindow().hasRegion);

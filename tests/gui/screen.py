@@ -1,6 +1,7 @@
 """A screen for window tests: Xvfb (24-bit) with xcompmgr, so per-pixel alpha blends as on a
 desktop; screenshots as RGB pixels through ImageMagick; the mouse through xdotool; pictures read
 as RGBA through ImageMagick."""
+import functools
 import os
 import subprocess
 import time
@@ -104,6 +105,7 @@ class Picture:
         return tuple(self.data[at:at + self.channels])
 
 
+@functools.lru_cache(maxsize=None)  # pictures of the skin do not change while tests run
 def read_rgba(path):
     size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True,
                           check=True).stdout.decode().split()
@@ -112,9 +114,44 @@ def read_rgba(path):
     return Picture(int(size[0]), int(size[1]), 4, data)
 
 
+@functools.lru_cache(maxsize=None)  # a status is read many times while a test waits for it
 def text_width(font, pixel_height, text):
     """The advance width of `text` as FreeType lays it out at an em height of `pixel_height`."""
     out = subprocess.run(["convert", "-font", font, "-density", "72", "-pointsize",
                           str(pixel_height), "label:" + text, "-format", "%w", "info:"],
                          capture_output=True, check=True).stdout
     return int(out.decode())
+
+
+class PixelReader:
+    """Reads single screen pixels through one Xlib connection: a few microseconds each, where an
+    ImageMagick screenshot costs a process and a whole-screen copy. For timing harnesses."""
+
+    def __init__(self, display_name):
+        import ctypes
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.c_void_p
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XGetPixel.restype = ctypes.c_ulong
+        self.x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        self.x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.x11.XOpenDisplay(display_name.encode())
+        if not self.connection:
+            raise RuntimeError("cannot open display " + display_name)
+        self.root = self.x11.XDefaultRootWindow(self.connection)
+
+    def pixel(self, x, y):
+        """The (red, green, blue) of a 24-bit TrueColor screen at (x, y)."""
+        z_pixmap, all_planes = 2, 0xFFFFFFFF
+        image = self.x11.XGetImage(self.connection, self.root, x, y, 1, 1, all_planes, z_pixmap)
+        value = self.x11.XGetPixel(image, 0, 0)
+        self.x11.XDestroyImage(image)
+        return (value >> 16) & 255, (value >> 8) & 255, value & 255
+
+    def close(self):
+        self.x11.XCloseDisplay(self.connection)

@@ -2,8 +2,9 @@
 
 The launcher is built with a settings record for http://127.0.0.1:18642/ and bin\\game.exe; the
 published game holds the test game program as bin\\game.exe, so a first run downloads it and Start
-runs it. Environment: GUI_LAUNCHER, GUI_TEST_GAME (the two Windows programs), SKIN_DIR (the default
-skin's pictures), FORM_LAYOUT (the form's layout), GUI_WINE_PREFIX (a Wine prefix of its own).
+runs it. Environment: GUI_LAUNCHER, GUI_TEST_GAME (the two Windows programs), GUI_PREDICTION (the
+program that writes the screen the window logic predicts), SKIN_DIR (the default skin's pictures),
+FORM_LAYOUT (the form's layout), GUI_WINE_PREFIX (a Wine prefix of its own).
 
 One Xvfb serves every test of the module.
 """
@@ -27,8 +28,20 @@ FONT = "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"
 START_TIMEOUT = 90
 RUN_TIMEOUT = 120
 
+DOWNLOADED = "Download complete, You may start the game"
+UP_TO_DATE = "All files are up to date, You may start the game"
+# What the status area may show while and after a run; read back by the width of its text.
+STATUSES = [DOWNLOADED, UP_TO_DATE, "Downloading updates list", "Checking files, please wait...",
+            "Could not update files"]
+
+# Parts of the window whose pixels the prediction does not hold (see assertShowsWindow).
+UNPREDICTED = ("file_progress", "total_progress", "downloadStatus", "lblStatus", "speedStatus",
+               "fileProgress", "totalProgress", "StartBtn", "FullCheckBtn")
+TOLERANCE = 6
+
 display = None
 wine_env = None
+predictions = {}  # desktop colour -> the predicted screen
 
 
 def setUpModule():
@@ -59,8 +72,18 @@ def layout():
     return components
 
 
+def inside(rect, x, y):
+    left, top, width, height = rect
+    return left <= x < left + width and top <= y < top + height
+
+
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
+
+
+def file_bytes(path):
+    with open(path, "rb") as source:
+        return source.read()
 
 
 class LauncherWindowTest(unittest.TestCase):
@@ -105,6 +128,20 @@ class LauncherWindowTest(unittest.TestCase):
         with open(self.log, encoding="utf-8") as log:
             return log.read().splitlines()
 
+    def list_requests(self):
+        return sum(1 for line in self.requests() if line == "GET files.xml")
+
+    def wait_for_status(self, wanted):
+        """Reads the status area until it shows `wanted`; returns what it showed last."""
+        shown = [None]
+
+        def showing():
+            shown[0] = self.status_text(display.screenshot(), self.origin(), STATUSES)
+            return shown[0] == wanted
+
+        wait_for(showing, RUN_TIMEOUT, step=0.5)
+        return shown[0]
+
     def start_launcher(self):
         self.launcher = subprocess.Popen(["wine", "launcher.exe"], cwd=self.player, env=wine_env,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -145,35 +182,49 @@ class LauncherWindowTest(unittest.TestCase):
 
     # --- what the screen must show ---
 
-    def assertShowsSkin(self, shot, origin):
-        """Compares the window's pixels with the composite that the layout predicts: the skin with
-        per-pixel alpha over the root window's colour where only the background layer shows, the
-        visible buttons' pictures over the skin, and in Panel1 the foreground's copy of the skin
-        on white, white being keyed out. Labels, bars and the two pack buttons are left out: their
-        text comes from Wine's font rasteriser and their pictures change with the run's progress.
+    def assertShowsWindow(self, shot, origin):
+        """Compares the window's pixels with the composite that the window logic predicts
+        (window_prediction: both layers built as the launcher builds them, over the null window
+        system, composed over the desktop's colour). Labels, bars and the two pack buttons are left
+        out: their text comes from the system's font rasteriser and their pictures change with the
+        run's progress, while the prediction shows the window before its first run.
 
-        Tolerance: 6 per channel. xcompmgr blends through XRender (premultiplied 8-bit OVER with
-        its own rounding) while the skin was premultiplied with MulDiv rounding, and the buttons'
-        alpha is blended by our compositor: up to two roundings of 1 each on either side, plus the
-        8-bit OVER. 1 in 1000 pixels may exceed it (edge pixels of the rounded shapes)."""
-        skin = read_rgba(os.path.join(os.environ["SKIN_DIR"], "pack", "-1.png"))
-        root = shot.pixel(0, 0)
-        expected = Expectation(skin, root, self.layout, os.environ["SKIN_DIR"])
+        Tolerance: %d per channel, for a compositor that blends the premultiplied skin over the
+        desktop with its own rounding (XRender's 8-bit OVER); the foreground's pixels arrive as
+        the logic painted them. 1 in 1000 pixels may exceed it (edge pixels of the rounded
+        shapes).""" % TOLERANCE
+        expected = self.prediction(shot.pixel(0, 0))
+        skipped = [self.layout[name][:4] for name in UNPREDICTED]
         checked = wrong = 0
         worst = []
-        for y in range(skin.height):
-            for x in range(skin.width):
-                want = expected.at(x, y)
-                if want is None:
+        for y in range(expected.height):
+            for x in range(expected.width):
+                if any(inside(rect, x, y) for rect in skipped):
                     continue
+                want = expected.pixel(x, y)[:3]
                 got = shot.pixel(origin[0] + x, origin[1] + y)
                 checked += 1
-                if max(abs(a - b) for a, b in zip(want, got)) > 6:
+                if max(abs(a - b) for a, b in zip(want, got)) > TOLERANCE:
                     wrong += 1
                     if len(worst) < 5:
                         worst.append(((x, y), want, got))
-        self.assertGreater(checked, skin.width * skin.height // 2)
+        self.assertGreater(checked, expected.width * expected.height // 2)
         self.assertLessEqual(wrong, checked // 1000, "pixels off the composite: %s" % worst)
+
+    def prediction(self, desktop):
+        """The screen that window_prediction writes for a desktop of colour `desktop`; one run
+        of it per colour serves the whole module."""
+        if desktop not in predictions:
+            path = os.path.join(self.world, "prediction.ppm")
+            subprocess.run(self.program_command(os.environ["GUI_PREDICTION"]) +
+                           ["prediction.ppm"] + [str(channel) for channel in desktop],
+                           cwd=self.world, env=wine_env, stdin=subprocess.DEVNULL,
+                           capture_output=True, check=True, timeout=START_TIMEOUT)
+            predictions[desktop] = read_rgba(path)
+        return predictions[desktop]
+
+    def program_command(self, program):
+        return ["wine", program]
 
     def status_text(self, shot, origin, candidates):
         """The candidate whose laid-out width best matches the ink in lblStatus's box: the
@@ -186,7 +237,7 @@ class LauncherWindowTest(unittest.TestCase):
         others = [rect[:4] for name, rect in self.layout.items()
                   if name not in ("background", "lblStatus", "Panel1")]
         inked = [x for x in range(width) for y in range(height)
-                 if not any(Expectation.inside(rect, left + x, top + y) for rect in others)
+                 if not any(inside(rect, left + x, top + y) for rect in others)
                  and max(abs(a - b) for a, b in zip(
                      shot.pixel(origin[0] + left + x, origin[1] + top + y),
                      skin.pixel(left + x, top + y)[:3])) > 24]
@@ -201,15 +252,9 @@ class LauncherWindowTest(unittest.TestCase):
         self.start_launcher()
         self.assertTrue(wait_for(lambda: os.path.exists(os.path.join(self.player, "bin", "data.dat")),
                                  RUN_TIMEOUT), "the first update did not finish")
-        finished = ["Download complete, You may start the game",
-                    "All files are up to date, You may start the game",
-                    "Downloading updates list", "Checking files, please wait...",
-                    "Could not update files"]
+        self.assertEqual(self.wait_for_status(DOWNLOADED), DOWNLOADED)
         origin = self.origin()
-        status = wait_for(lambda: self.status_text(display.screenshot(), origin, finished)
-                          == finished[0] and finished[0], 30, step=0.5)
-        self.assertEqual(status, finished[0])
-        self.assertShowsSkin(display.screenshot(), origin)
+        self.assertShowsWindow(display.screenshot(), origin)
 
         with self.subTest("dragging a label moves both layers"):
             start = self.screen_point("fileProgress", dx=20)
@@ -218,7 +263,7 @@ class LauncherWindowTest(unittest.TestCase):
                              (origin[0] + 60, origin[1] + 40))
             origin = self.origin()
             display.move_mouse(5, 5)
-            self.assertShowsSkin(display.screenshot(), origin)
+            self.assertShowsWindow(display.screenshot(), origin)
 
         with self.subTest("dragging the background layer moves both layers"):
             # (70, 300): opaque skin, outside every control, so outside the foreground's region.
@@ -244,6 +289,28 @@ class LauncherWindowTest(unittest.TestCase):
             self.assertEqual(values["command"].lower(), ('"%s"' % game).lower())
             self.assertEqual(values["current"].rstrip("\\").lower(), windows_path(self.player).lower())
             self.assertRegex(values["token"], r"^[0-9A-F]{24}$")
+
+        pak = os.path.join(self.player, "bin", "world.pak")
+        with open(pak, "r+b") as damaged:
+            damaged.write(bytes(65536))
+        with self.subTest("a second start finds every file up to date"):
+            # The quick check trusts what the last update applied: the damage goes unseen.
+            lists = self.list_requests()
+            self.start_launcher()
+            self.assertEqual(self.wait_for_status(UP_TO_DATE), UP_TO_DATE)
+            self.assertEqual(self.list_requests(), lists + 1)
+
+        with self.subTest("Full check fetches the list again and repairs a damaged file"):
+            display.click(*self.button_point("FullCheckBtn"))
+            self.assertTrue(wait_for(lambda: self.list_requests() == lists + 2, RUN_TIMEOUT),
+                            "Full check did not fetch files.xml again")
+            with open(os.path.join(self.game, "bin", "world.pak"), "rb") as published:
+                original = published.read()
+            self.assertTrue(wait_for(lambda: file_bytes(pak) == original, RUN_TIMEOUT),
+                            "the damaged file was not repaired")
+            self.assertEqual(self.wait_for_status(DOWNLOADED), DOWNLOADED)
+            display.click(*self.button_point("CloseBtn"))
+            self.assertEqual(self.wait_for_exit(), 0)
 
     def test_minimise_hides_both_layers(self):
         self.serve()
@@ -271,51 +338,6 @@ class LauncherWindowTest(unittest.TestCase):
         self.assertEqual(self.wait_for_exit(), 0)
         self.assertFalse(os.path.exists(os.path.join(self.player, "bin", "data.dat")),
                          "the run finished: Close came too late to show anything")
-
-
-class Expectation:
-    """The composite of the two layers that the layout predicts, per client pixel (None: not
-    predicted here)."""
-
-    BUTTONS = ("CloseBtn", "MinBtn", "WebsiteBtn", "AccountBtn", "DiscordBtn")
-    UNPREDICTED = ("file_progress", "total_progress", "downloadStatus", "lblStatus",
-                   "speedStatus", "fileProgress", "totalProgress", "StartBtn", "FullCheckBtn")
-
-    def __init__(self, skin, root, components, skin_dir):
-        self.skin, self.root = skin, root
-        self.skipped = [components[name][:4] for name in self.UNPREDICTED]
-        self.panel = components["Panel1"][:4]
-        self.buttons = []
-        for name in self.BUTTONS:
-            left, top, _, _, element = components[name]
-            picture = read_rgba(os.path.join(skin_dir, "layout", element.get("up").lower() + ".png"))
-            self.buttons.append((left, top, picture))
-
-    @staticmethod
-    def inside(rect, x, y):
-        left, top, width, height = rect
-        return left <= x < left + width and top <= y < top + height
-
-    @staticmethod
-    def over(top, alpha, below):
-        return tuple((t * alpha + b * (255 - alpha) + 127) // 255 for t, b in zip(top, below))
-
-    def background(self, x, y):
-        r, g, b, a = self.skin.pixel(x, y)
-        return self.over((r, g, b), a, self.root)
-
-    def at(self, x, y):
-        if any(self.inside(rect, x, y) for rect in self.skipped):
-            return None
-        for left, top, picture in self.buttons:
-            if self.inside((left, top, picture.width, picture.height), x, y):
-                r, g, b, a = picture.pixel(x - left, y - top)
-                return self.over((r, g, b), a, self.background(x, y)) if a else self.background(x, y)
-        if self.inside(self.panel, x, y):
-            r, g, b, a = self.skin.pixel(x, y)
-            copy = self.over((r, g, b), a, (255, 255, 255))
-            return self.background(x, y) if copy == (255, 255, 255) else copy
-        return self.background(x, y)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@ cases as the Windows build's window tests (test_launcher_window), run on the nat
 
 The launcher is built with the same settings record (http://127.0.0.1:18642/, bin\\game.exe); the
 published game holds posix_test_game.sh as bin/game.exe. Environment: GUI_LAUNCHER (the native
-program), GUI_TEST_GAME (the game script), SKIN_DIR, FORM_LAYOUT.
+program), GUI_TEST_GAME (the game script), GUI_PREDICTION, SKIN_DIR, FORM_LAYOUT.
 
 One Xvfb serves every test of the module.
 """
@@ -34,6 +34,9 @@ class X11LauncherWindowTest(window_tests.LauncherWindowTest):
                           window_tests.START_TIMEOUT)
         self.assertTrue(layers, "the launcher did not show its two layers")
         return display.windows(window_tests.CAPTION)
+
+    def program_command(self, program):
+        return [program]
 
 
 if __name__ == "__main__":

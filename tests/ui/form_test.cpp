@@ -65,10 +65,12 @@ TEST_F(FormTest, APaintComposesWhiteThenEachComponentInOrder) {
 }
 
 TEST_F(FormTest, APartialPaintDrawsOnlyWhatTouchesItAtItsPlace) {
+  form.OnPaint({0, 0, 40, 20});  // the first paint takes the whole form that is asked for
+  system.text.drawn.clear();
+  form.Button(u"go").Button().SetPicture(form.Button(u"go").Button().DownPict());
   form.OnPaint({30, 10, 32, 12});
   EXPECT_TRUE(system.text.drawn.empty());  // the label lies elsewhere
-  EXPECT_EQ(Shown(31, 11), (skin::Rgb{0, 0, 255}));
-  EXPECT_EQ(Shown(0, 0), (skin::Rgb{0, 0, 0}));  // never presented
+  EXPECT_EQ(Shown(31, 11), (skin::Rgb{255, 0, 0}));
 }
 
 TEST_F(FormTest, TheMouseHoversPressesAndClicksAnEnabledButton) {
