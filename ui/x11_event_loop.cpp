@@ -32,6 +32,10 @@ std::optional<MouseButton> ButtonOf(unsigned button) {
   }
 }
 
+bool IsInput(int type) {
+  return type == ButtonPress || type == ButtonRelease || type == MotionNotify || type == KeyPress;
+}
+
 }  // namespace
 
 WakePipe::WakePipe() {
@@ -69,6 +73,7 @@ void X11WindowSystem::Wake() {
 
 void X11WindowSystem::HandleWake() {
   if (wake_.Drain() && drain_) drain_();
+  OpenRequestedBoxes();
 }
 
 void X11WindowSystem::StartTimer(WindowId window, TimerId timer, std::uint32_t interval) {
@@ -111,22 +116,35 @@ void X11WindowSystem::WaitForInput() {
 
 void X11WindowSystem::RunMessageLoop() {
   running_ = true;
-  while (running_) {
-    while (running_ && XPending(display_) > 0) {
+  Pump([this] { return !running_; });
+  // No window shows another thread's box from here on; its thread goes on as after OK.
+  CloseBoxesOfOtherThreads();
+}
+
+void X11WindowSystem::Pump(const std::function<bool()>& done) {
+  while (!done()) {
+    while (!done() && XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       Dispatch(event);
     }
-    if (running_) HandleWake();
-    if (running_) FireTimers();
+    CloseAnsweredBoxes();
+    if (!done()) HandleWake();
+    if (!done()) FireTimers();
     for (const auto& layer : windows_) {
-      if (running_ && layer) layer->PaintPending();
+      if (!done() && layer) layer->PaintPending();
     }
-    if (running_ && XPending(display_) == 0) WaitForInput();
+    if (!done() && XPending(display_) == 0) WaitForInput();
   }
 }
 
 void X11WindowSystem::Dispatch(XEvent& event) {
+  if (MessageDialog* dialog = DialogOf(event.xany.window)) {
+    dialog->Handle(event);
+    return;
+  }
+  // While a box is up the layers take no input, as a modal box's owner does not.
+  if (!dialogs_.empty() && IsInput(event.type)) return;
   const WindowId id = IdOf(event.xany.window);
   LayerWindow* layer = Find(id);
   if (!layer) return;

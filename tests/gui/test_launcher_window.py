@@ -158,7 +158,7 @@ class LauncherWindowTest(unittest.TestCase):
         8-bit OVER. 1 in 1000 pixels may exceed it (edge pixels of the rounded shapes)."""
         skin = read_rgba(os.path.join(os.environ["SKIN_DIR"], "pack", "-1.png"))
         root = shot.pixel(0, 0)
-        expected = Expectation(skin, root, self.layout, os.environ["SKIN_DIR"])
+        expected = Expectation(skin, root, self.layout, os.environ["SKIN_DIR"], display.composited)
         checked = wrong = 0
         worst = []
         for y in range(skin.height):
@@ -281,8 +281,8 @@ class Expectation:
     UNPREDICTED = ("file_progress", "total_progress", "downloadStatus", "lblStatus",
                    "speedStatus", "fileProgress", "totalProgress", "StartBtn", "FullCheckBtn")
 
-    def __init__(self, skin, root, components, skin_dir):
-        self.skin, self.root = skin, root
+    def __init__(self, skin, root, components, skin_dir, composited=True):
+        self.skin, self.root, self.composited = skin, root, composited
         self.skipped = [components[name][:4] for name in self.UNPREDICTED]
         self.panel = components["Panel1"][:4]
         self.buttons = []
@@ -301,8 +301,12 @@ class Expectation:
         return tuple((t * alpha + b * (255 - alpha) + 127) // 255 for t, b in zip(top, below))
 
     def background(self, x, y):
+        """With a compositing manager the skin blends over the root; without one the layer shows
+        the premultiplied skin (so, over black) inside the shape of its non-transparent pixels."""
         r, g, b, a = self.skin.pixel(x, y)
-        return self.over((r, g, b), a, self.root)
+        if self.composited:
+            return self.over((r, g, b), a, self.root)
+        return self.over((r, g, b), a, (0, 0, 0)) if a else self.root
 
     def at(self, x, y):
         if any(self.inside(rect, x, y) for rect in self.skipped):
