@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "ui/x11_window_system.h"
@@ -108,10 +109,28 @@ void X11WindowSystem::WaitForInput() {
     if (!layer) continue;
     for (const auto& [id, timer] : layer->Timers()) next = std::min(next, timer.due);
   }
+  if (std::any_of(windows_.begin(), windows_.end(),
+                  [](const auto& layer) { return layer && layer->HasPending(); })) {
+    next = std::min(next, next_paint_);
+  }
   const std::uint64_t now = NowMs();
   const int timeout = next == UINT64_MAX ? -1 : static_cast<int>(next > now ? next - now : 0);
   pollfd watched[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_.ReadEnd(), POLLIN, 0}};
   poll(watched, 2, timeout);
+}
+
+// A run posts its progress far more often than a screen shows it: the layers paint what was
+// invalidated at most once a frame, so the window thread leaves the run its processor.
+void X11WindowSystem::PaintLayers() {
+  const std::uint64_t now = NowMs();
+  if (now < next_paint_) return;
+  bool painted = false;
+  for (const auto& layer : windows_) {
+    if (!layer || !layer->HasPending()) continue;
+    layer->PaintPending();
+    painted = true;
+  }
+  if (painted) next_paint_ = now + kFrameMs;
 }
 
 void X11WindowSystem::RunMessageLoop() {
@@ -131,9 +150,7 @@ void X11WindowSystem::Pump(const std::function<bool()>& done) {
     CloseAnsweredBoxes();
     if (!done()) HandleWake();
     if (!done()) FireTimers();
-    for (const auto& layer : windows_) {
-      if (!done() && layer) layer->PaintPending();
-    }
+    if (!done()) PaintLayers();
     if (!done() && XPending(display_) == 0) WaitForInput();
   }
 }

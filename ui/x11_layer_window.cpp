@@ -28,6 +28,23 @@ void RemoveDecorations(Display* display, Window window) {
                   reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
+bool IsWhite(const std::uint8_t* pixel) {
+  return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255;
+}
+
+// True when a pixel of `area` is pure white in one surface and not in the other.
+bool WhitenessChanged(const skin::Surface& before, const skin::Surface& after,
+                      const skin::Rect& area) {
+  for (auto y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* old = before.Row(static_cast<int>(y)).data() + area.left * 3;
+    const std::uint8_t* now = after.Row(static_cast<int>(y)).data() + area.left * 3;
+    for (auto x = area.left; x < area.right; ++x, old += 3, now += 3) {
+      if (IsWhite(old) != IsWhite(now)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // The runs of pixels that are not fully transparent, row by row.
@@ -155,9 +172,7 @@ std::vector<XRectangle> LayerWindow::ShapeRectangles() const {
     const int right = std::min(run.right, shown_.Width());
     for (int x = run.left; x < right;) {
       int end = x;
-      while (end < right &&
-             !(row[end * 3] == 255 && row[end * 3 + 1] == 255 && row[end * 3 + 2] == 255))
-        ++end;
+      while (end < right && !IsWhite(&row[end * 3])) ++end;
       AppendRun(rectangles, run.y, x, end);
       x = end + 1;
     }
@@ -188,11 +203,14 @@ void LayerWindow::Present(const skin::Surface& surface, const skin::Rect& dirty)
   }
   const skin::Rect area = dirty.Intersect(surface.Bounds());
   if (area.Empty()) return;
+  // The shape follows the white pixels: it is worked out again only when one became or stopped
+  // being white, not for every progress step.
+  const bool keyChanged = colourKey_ && WhitenessChanged(shown_, surface, area);
   for (auto y = area.top; y < area.bottom; ++y) {
     const auto from = surface.Row(static_cast<int>(y)).subspan(area.left * 3, area.Width() * 3);
     std::copy(from.begin(), from.end(), shown_.Row(static_cast<int>(y)).begin() + area.left * 3);
   }
-  if (colourKey_) UpdateShape();
+  if (keyChanged) UpdateShape();
   Redraw(area);
 }
 

@@ -87,6 +87,7 @@ class X11WindowSystem : public WindowSystem {
   void WaitForInput();
   void FireTimers();
   void HandleWake();
+  void PaintLayers();
   // Runs the loop's rounds until `done` says so.
   void Pump(const std::function<bool()>& done);
 
@@ -110,6 +111,8 @@ class X11WindowSystem : public WindowSystem {
   std::optional<Drag> drag_;
   WakePipe wake_;
   std::function<void()> drain_;
+  static constexpr std::uint64_t kFrameMs = 16;
+  std::uint64_t next_paint_ = 0;  // monotonic milliseconds
   FreeTypeTextPainter text_;
   std::vector<OpenBox> dialogs_;
   MessageBoxQueue boxes_;

@@ -145,20 +145,45 @@ class LauncherWindowTest(unittest.TestCase):
 
     # --- what the screen must show ---
 
-    def assertShowsSkin(self, shot, origin):
+    def assertShowsSkin(self, origin):
         """Compares the window's pixels with the composite that the layout predicts: the skin with
         per-pixel alpha over the root window's colour where only the background layer shows, the
         visible buttons' pictures over the skin, and in Panel1 the foreground's copy of the skin
         on white, white being keyed out. Labels, bars and the two pack buttons are left out: their
         text comes from Wine's font rasteriser and their pictures change with the run's progress.
 
+        A moved window may still be painting what the move exposed (without a compositing manager
+        the server asks the program for those pixels): fresh screenshots are compared for up to
+        20 seconds before the last comparison counts.
+
         Tolerance: 6 per channel. xcompmgr blends through XRender (premultiplied 8-bit OVER with
         its own rounding) while the skin was premultiplied with MulDiv rounding, and the buttons'
         alpha is blended by our compositor: up to two roundings of 1 each on either side, plus the
-        8-bit OVER. 1 in 1000 pixels may exceed it (edge pixels of the rounded shapes)."""
+        8-bit OVER. 1 in 1000 pixels may exceed it (edge pixels of the rounded shapes).
+
+        Without a compositing manager (X11's shape path) the tolerance is 0: nothing blends on
+        the way to the screen, the background layer shows the skin premultiplied with MulDiv
+        rounding, which is the prediction's OVER on black to the bit, and the foreground shows our
+        own composite."""
+        results = []
+
+        def matches():
+            results.append(self.compare_with_composite(display.screenshot(), origin))
+            checked, wrong, _ = results[-1]
+            return wrong <= checked // 1000
+
+        wait_for(matches, 20, step=0.5)
+        checked, wrong, worst = results[-1]
+        _, _, width, height, _ = self.layout["background"]
+        self.assertGreater(checked, width * height // 2)
+        self.assertLessEqual(wrong, checked // 1000, "pixels off the composite: %s" % worst)
+
+    def compare_with_composite(self, shot, origin):
+        """(pixels compared, pixels off by more than the tolerance, the first few of those)."""
         skin = read_rgba(os.path.join(os.environ["SKIN_DIR"], "pack", "-1.png"))
         root = shot.pixel(0, 0)
         expected = Expectation(skin, root, self.layout, os.environ["SKIN_DIR"], display.composited)
+        tolerance = 6 if display.composited else 0
         checked = wrong = 0
         worst = []
         for y in range(skin.height):
@@ -168,12 +193,11 @@ class LauncherWindowTest(unittest.TestCase):
                     continue
                 got = shot.pixel(origin[0] + x, origin[1] + y)
                 checked += 1
-                if max(abs(a - b) for a, b in zip(want, got)) > 6:
+                if max(abs(a - b) for a, b in zip(want, got)) > tolerance:
                     wrong += 1
                     if len(worst) < 5:
                         worst.append(((x, y), want, got))
-        self.assertGreater(checked, skin.width * skin.height // 2)
-        self.assertLessEqual(wrong, checked // 1000, "pixels off the composite: %s" % worst)
+        return checked, wrong, worst
 
     def status_text(self, shot, origin, candidates):
         """The candidate whose laid-out width best matches the ink in lblStatus's box: the
@@ -209,7 +233,7 @@ class LauncherWindowTest(unittest.TestCase):
         status = wait_for(lambda: self.status_text(display.screenshot(), origin, finished)
                           == finished[0] and finished[0], 30, step=0.5)
         self.assertEqual(status, finished[0])
-        self.assertShowsSkin(display.screenshot(), origin)
+        self.assertShowsSkin(origin)
 
         with self.subTest("dragging a label moves both layers"):
             start = self.screen_point("fileProgress", dx=20)
@@ -218,7 +242,7 @@ class LauncherWindowTest(unittest.TestCase):
                              (origin[0] + 60, origin[1] + 40))
             origin = self.origin()
             display.move_mouse(5, 5)
-            self.assertShowsSkin(display.screenshot(), origin)
+            self.assertShowsSkin(origin)
 
         with self.subTest("dragging the background layer moves both layers"):
             # (70, 300): opaque skin, outside every control, so outside the foreground's region.
