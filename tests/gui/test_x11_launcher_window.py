@@ -68,12 +68,23 @@ def tearDownModule():
 
 
 class X11LauncherWindowTest(window_tests.LauncherWindowTest):
+    errors = None
+
+    def tearDown(self):
+        errors = read_text(self.errors) if self.errors else ""
+        super().tearDown()
+        sys.stderr.write(errors)
+
     def start_launcher(self):
         display = window_tests.display
         env = dict(display.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
-        self.launcher = subprocess.Popen(["./launcher.exe"], cwd=self.player, env=env,
-                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.DEVNULL)
+        # What the launcher writes on standard error (a sanitizer's report) shows in the output.
+        self.errors = os.path.join(self.world, "launcher.err")
+        with open(self.errors, "w", encoding="utf-8") as sink:
+            self.launcher = subprocess.Popen(["./launcher.exe"], cwd=self.player, env=env,
+                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                             stderr=sink)
+
         layers = wait_for(lambda: len(display.windows(window_tests.CAPTION)) == 2,
                           window_tests.START_TIMEOUT)
         self.assertTrue(layers, "the launcher did not show its two layers")
@@ -118,13 +129,18 @@ class X11LauncherWindowTest(window_tests.LauncherWindowTest):
         self.assertFalse(os.path.exists(os.path.join(self.player, "bin", "data.dat")))
 
     def assertShowsText(self, box):
-        """The box's text is drawn: dark ink on its white body, beside the icon."""
+        """The box's text is drawn: dark ink on its white body, beside the icon (once the box has
+        painted what its mapping exposed)."""
         display = window_tests.display
         x, y = display.position(box)
-        shot = display.screenshot()
-        ink = sum(1 for py in range(y + 30, y + 80) for px in range(x + 60, x + 200)
-                  if max(shot.pixel(px, py)) < 96)
-        self.assertGreater(ink, 40, "the box shows no text")
+
+        def ink():
+            shot = display.screenshot()
+            return sum(1 for py in range(y + 30, y + 80) for px in range(x + 60, x + 200)
+                       if max(shot.pixel(px, py)) < 96)
+
+        self.assertGreater(wait_for(lambda: ink() > 40, 20, step=0.5) and ink(), 40,
+                           "the box shows no text")
 
 
 if __name__ == "__main__":
