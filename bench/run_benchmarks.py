@@ -4,6 +4,8 @@ same data and machine.
 
   run_benchmarks.py --cli build/release/app/launcher-cli --publish build/release/tools/publish
                     [--verify-mib N] [--download-mib N] [--small-files N]
+                    [--window build/release/tests/gui_launcher --server build/release/tools/patch-server
+                     [--window-mib N]]
 
 verification: launcher-cli --full-check over a cached tree vs the MD5 limit of the machine (OpenSSL
               MD5 speed of one core x cores) and vs md5sum run in parallel on the same files;
@@ -12,6 +14,8 @@ The server is nginx + php-fpm with download.php (as root: testkit/servers/php-se
 download:     a fresh download over loopback vs curl | bzip2 -d | tee | md5sum per file on the same
               data, and vs plain bzip2 -d (the decompression limit); peak memory of the launcher;
 small files:  files per second and HTTP requests per file for many small files.
+window:       with --window, the Linux launcher's window (window_x11.py): start to both layers
+              painted, and a full update through the window vs launcher-cli with both peak memories.
 """
 import argparse
 import hashlib
@@ -186,6 +190,9 @@ def main():
     parser.add_argument("--verify-mib", type=int, default=1024)
     parser.add_argument("--download-mib", type=int, default=256)
     parser.add_argument("--small-files", type=int, default=10000)
+    parser.add_argument("--window")
+    parser.add_argument("--server")
+    parser.add_argument("--window-mib", type=int, default=256)
     options = parser.parse_args()
     work = tempfile.mkdtemp(prefix="launcher-bench-")
     try:
@@ -193,6 +200,10 @@ def main():
         publish = os.path.abspath(options.publish)
         bench_download(os.path.abspath(options.cli), publish, options.download_mib, work)
         bench_small_files(os.path.abspath(options.cli), publish, options.small_files, work)
+        if options.window:
+            import window_x11
+            window_x11.run(os.path.abspath(options.window), os.path.abspath(options.cli), publish,
+                           os.path.abspath(options.server), mib=options.window_mib)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
