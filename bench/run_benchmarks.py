@@ -4,6 +4,8 @@ same data and machine.
 
   run_benchmarks.py --cli build/release/app/launcher-cli --publish build/release/tools/publish
                     [--verify-mib N] [--download-mib N] [--small-files N]
+                    [--window build/release/tests/gui_launcher --server build/release/tools/patch-server
+                     [--x11-mib N]]
 
 verification: launcher-cli --full-check over a cached tree vs the MD5 limit of the machine (OpenSSL
               MD5 speed of one core x cores) and vs md5sum run in parallel on the same files;
@@ -17,6 +19,9 @@ With --launcher-exe, --cli-exe and --patch-server (the Windows build of the wind
 launcher-cli.exe and the native patch-server), also:
 window:       a full update through launcher.exe vs launcher-cli.exe, both under Wine in Xvfb, one
               patch-server, the same content (window_download_wine.py).
+x11 window:   with --window and --server (the Linux launcher and patch-server), the window on X11
+              (window_x11.py): start to both layers painted, and a full update through the window
+              vs launcher-cli with both peak memories.
 """
 import argparse
 import hashlib
@@ -210,6 +215,9 @@ def main():
     parser.add_argument("--window-runs", type=int, default=3)
     parser.add_argument("--only", choices=["engine", "window"],
                         help="run only the engine's benchmarks or only the window's")
+    parser.add_argument("--window", help="the Linux launcher, for the X11 window's benchmarks")
+    parser.add_argument("--server", help="patch-server, for the X11 window's benchmarks")
+    parser.add_argument("--x11-mib", type=int, default=256)
     options = parser.parse_args()
     if options.only != "window" and not options.cli:
         parser.error("the engine's benchmarks need --cli")
@@ -222,6 +230,11 @@ def main():
             run_engine_benches(options, work)
         if options.only != "engine" and options.launcher_exe:
             bench_window(options, work)
+        if options.only != "engine" and options.window:
+            import window_x11
+            window_x11.run(os.path.abspath(options.window), os.path.abspath(options.cli),
+                           os.path.abspath(options.publish), os.path.abspath(options.server),
+                           mib=options.x11_mib)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -2,7 +2,8 @@
 # The main job, on a Debian 12 machine as root: installs what is missing, builds the kit, generates a
 # sample game, publishes it, serves it with patch-server and runs launcher-cli against an empty game
 # folder, then once more to show that everything is up to date; then opens the launcher's window on a
-# fresh folder and saves screenshots of it. Everything lands in build/demo/.
+# fresh folder, saves screenshots of it and clicks Start, which runs the sample game: it prints the
+# launch token it received. Everything lands in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,11 +17,12 @@ rm -rf "$demo"
 mkdir -p "$demo/game" "$demo/player"
 
 # A sample game: two large files that travel one by one, a few hundred small ones for the batches,
-# nested folders, a critical executable, a once file and a name with blanks and non-ASCII letters.
+# nested folders, a critical executable (a script that prints its launch token), a once file and a
+# name with blanks and non-ASCII letters.
 make_game() {
   local game=$demo/game
   mkdir -p "$game/bin" "$game/config" "$game/data/maps" "$game/data/textures"
-  head -c 300000 /dev/urandom >"$game/bin/zentora.exe"
+  cp scripts/sample-game.sh "$game/bin/game.exe" # the game that the demo settings name
   printf 'volume=7\nlanguage=en\n' >"$game/config/settings.ini"
   head -c $((12 * 1048576)) /dev/urandom >"$game/data/textures/terrain.pak"
   head -c $((10 * 1048576)) /dev/urandom >"$game/data/music.pak"
@@ -76,7 +78,7 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 mkdir -p "$demo/window-player"
 cp "$bin/app/launcher" "$demo/window-player/launcher"
-(cd "$demo/window-player" && exec ./launcher) &
+(cd "$demo/window-player" && exec ./launcher >launcher.out) &
 window=$!
 # Waits up to a minute for the condition given as a command; a window that never comes is an error.
 wait_for() {
@@ -106,6 +108,19 @@ shoot "$demo/launcher-first-run.png"
 wait_for "the first update's end" stamp_written
 sleep 1 # the last status reaches the screen
 shoot "$demo/launcher-finished.png"
-kill "$window"
 cp "$demo/launcher-finished.png" docs/launcher.png
 echo "screenshots: $demo/launcher-first-run.png, $demo/launcher-finished.png (and docs/launcher.png)"
+
+# Start (132 x 40 at 359, 547 of the window) runs the game with its token; the launcher then ends.
+echo "== Start"
+eval "$(xdotool search --onlyvisible --name '^Zentora$' | head -n 1 | xargs xdotool getwindowgeometry --shell)"
+xdotool mousemove --sync $((X + 425)) $((Y + 567)) click 1
+ended() { ! kill -0 "$window" 2>/dev/null; }
+for _ in $(seq 1 600); do
+  ended && break
+  sleep 0.1
+done
+ended || { echo "the launcher did not end after Start" >&2; exit 1; }
+game_said() { grep -q 'launch token' "$demo/window-player/launcher.out"; }
+for _ in $(seq 1 50); do game_said && break; sleep 0.1; done
+cat "$demo/window-player/launcher.out"

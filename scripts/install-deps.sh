@@ -6,8 +6,9 @@ packages=(
   # native build
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev libbz2-dev libpugixml-dev libpng-dev libgtest-dev libgmock-dev
-  # the Linux launcher's window: Xlib with the Shape and Render extensions, FreeType text
-  libx11-dev libxext-dev libxrender-dev libfreetype-dev
+  # the Linux launcher's window: Xlib with the Shape and Render extensions, FreeType text, the
+  # desktop's taskbar progress over the session bus (libdbus; dbus-daemon and dbus-monitor in tests)
+  libx11-dev libxext-dev libxrender-dev libfreetype-dev libdbus-1-dev dbus x11-utils
   # integration tests: test servers and content written by small Python scripts
   python3 openssl
   # patch-server, and the nginx + php-fpm set-up that download.php is tested and measured under

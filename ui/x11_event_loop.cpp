@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "ui/x11_window_system.h"
@@ -30,6 +31,10 @@ std::optional<MouseButton> ButtonOf(unsigned button) {
     default:
       return std::nullopt;  // wheel steps
   }
+}
+
+bool IsInput(int type) {
+  return type == ButtonPress || type == ButtonRelease || type == MotionNotify || type == KeyPress;
 }
 
 }  // namespace
@@ -69,6 +74,7 @@ void X11WindowSystem::Wake() {
 
 void X11WindowSystem::HandleWake() {
   if (wake_.Drain() && drain_) drain_();
+  OpenRequestedBoxes();
 }
 
 void X11WindowSystem::StartTimer(WindowId window, TimerId timer, std::uint32_t interval) {
@@ -103,30 +109,59 @@ void X11WindowSystem::WaitForInput() {
     if (!layer) continue;
     for (const auto& [id, timer] : layer->Timers()) next = std::min(next, timer.due);
   }
+  if (std::any_of(windows_.begin(), windows_.end(),
+                  [](const auto& layer) { return layer && layer->HasPending(); })) {
+    next = std::min(next, next_paint_);
+  }
   const std::uint64_t now = NowMs();
   const int timeout = next == UINT64_MAX ? -1 : static_cast<int>(next > now ? next - now : 0);
   pollfd watched[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_.ReadEnd(), POLLIN, 0}};
   poll(watched, 2, timeout);
 }
 
+// A run posts its progress far more often than a screen shows it: the layers paint what was
+// invalidated at most once a frame, so the window thread leaves the run its processor.
+void X11WindowSystem::PaintLayers() {
+  const std::uint64_t now = NowMs();
+  if (now < next_paint_) return;
+  bool painted = false;
+  for (const auto& layer : windows_) {
+    if (!layer || !layer->HasPending()) continue;
+    layer->PaintPending();
+    painted = true;
+  }
+  if (painted) next_paint_ = now + kFrameMs;
+}
+
 void X11WindowSystem::RunMessageLoop() {
   running_ = true;
-  while (running_) {
-    while (running_ && XPending(display_) > 0) {
+  Pump([this] { return !running_; });
+  // No window shows another thread's box from here on; its thread goes on as after OK.
+  CloseBoxesOfOtherThreads();
+}
+
+void X11WindowSystem::Pump(const std::function<bool()>& done) {
+  while (!done()) {
+    while (!done() && XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       Dispatch(event);
     }
-    if (running_) HandleWake();
-    if (running_) FireTimers();
-    for (const auto& layer : windows_) {
-      if (running_ && layer) layer->PaintPending();
-    }
-    if (running_ && XPending(display_) == 0) WaitForInput();
+    CloseAnsweredBoxes();
+    if (!done()) HandleWake();
+    if (!done()) FireTimers();
+    if (!done()) PaintLayers();
+    if (!done() && XPending(display_) == 0) WaitForInput();
   }
 }
 
 void X11WindowSystem::Dispatch(XEvent& event) {
+  if (MessageDialog* dialog = DialogOf(event.xany.window)) {
+    dialog->Handle(event);
+    return;
+  }
+  // While a box is up the layers take no input, as a modal box's owner does not.
+  if (!dialogs_.empty() && IsInput(event.type)) return;
   const WindowId id = IdOf(event.xany.window);
   LayerWindow* layer = Find(id);
   if (!layer) return;

@@ -1,15 +1,13 @@
 #include "ui/x11_layer_window.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/invariant.h"
-#include "platform/text.h"
+#include "ui/x11_window_properties.h"
 
 namespace ui::x11 {
 namespace {
@@ -30,25 +28,21 @@ void RemoveDecorations(Display* display, Window window) {
                   reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-void SetAtomProperty(Display* display, Window window, const char* name, const char* value) {
-  const Atom atom = XInternAtom(display, value, False);
-  XChangeProperty(display, window, XInternAtom(display, name, False), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&atom), 1);
+bool IsWhite(const std::uint8_t* pixel) {
+  return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255;
 }
 
-// 32 bits a pixel, blue-green-red-unused: a depth-24 TrueColor image as X lays it out here.
-std::vector<char> WidenRows(const skin::Surface& surface, const skin::Rect& area) {
-  const int width = static_cast<int>(area.Width());
-  std::vector<char> pixels(static_cast<std::size_t>(width) * area.Height() * 4);
-  char* out = pixels.data();
+// True when a pixel of `area` is pure white in one surface and not in the other.
+bool WhitenessChanged(const skin::Surface& before, const skin::Surface& after,
+                      const skin::Rect& area) {
   for (auto y = area.top; y < area.bottom; ++y) {
-    const std::uint8_t* in = surface.Row(static_cast<int>(y)).data() + area.left * 3;
-    for (int x = 0; x < width; ++x, in += 3, out += 4) {
-      std::memcpy(out, in, 3);
-      out[3] = 0;
+    const std::uint8_t* old = before.Row(static_cast<int>(y)).data() + area.left * 3;
+    const std::uint8_t* now = after.Row(static_cast<int>(y)).data() + area.left * 3;
+    for (auto x = area.left; x < area.right; ++x, old += 3, now += 3) {
+      if (IsWhite(old) != IsWhite(now)) return true;
     }
   }
-  return pixels;
+  return false;
 }
 
 }  // namespace
@@ -112,12 +106,7 @@ void LayerWindow::CreateWindow(int width, int height, bool argb, Window owner) {
 }
 
 void LayerWindow::SetHints(Window owner, const std::u16string& caption) {
-  const std::string title = platform::Utf8FromUtf16(caption);
-  XStoreName(display_, window_, title.c_str());
-  XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_NAME", False),
-                  XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(title.data()),
-                  static_cast<int>(title.size()));
+  SetWindowTitle(display_, window_, caption);
   XSizeHints position{};
   position.flags = USPosition | PPosition;
   XSetWMNormalHints(display_, window_, &position);
@@ -183,9 +172,7 @@ std::vector<XRectangle> LayerWindow::ShapeRectangles() const {
     const int right = std::min(run.right, shown_.Width());
     for (int x = run.left; x < right;) {
       int end = x;
-      while (end < right &&
-             !(row[end * 3] == 255 && row[end * 3 + 1] == 255 && row[end * 3 + 2] == 255))
-        ++end;
+      while (end < right && !IsWhite(&row[end * 3])) ++end;
       AppendRun(rectangles, run.y, x, end);
       x = end + 1;
     }
@@ -216,11 +203,14 @@ void LayerWindow::Present(const skin::Surface& surface, const skin::Rect& dirty)
   }
   const skin::Rect area = dirty.Intersect(surface.Bounds());
   if (area.Empty()) return;
+  // The shape follows the white pixels: it is worked out again only when one became or stopped
+  // being white, not for every progress step.
+  const bool keyChanged = colourKey_ && WhitenessChanged(shown_, surface, area);
   for (auto y = area.top; y < area.bottom; ++y) {
     const auto from = surface.Row(static_cast<int>(y)).subspan(area.left * 3, area.Width() * 3);
     std::copy(from.begin(), from.end(), shown_.Row(static_cast<int>(y)).begin() + area.left * 3);
   }
-  if (colourKey_) UpdateShape();
+  if (keyChanged) UpdateShape();
   Redraw(area);
 }
 
@@ -228,17 +218,7 @@ void LayerWindow::Redraw(const skin::Rect& dirty) {
   const skin::Rect area = dirty.Intersect(shown_.Bounds());
   // A layer with a skin picture is drawn by the server from its background pixmap.
   if (area.Empty() || background_ != None) return;
-  std::vector<char> pixels = WidenRows(shown_, area);
-  const auto width = static_cast<unsigned>(area.Width());
-  const auto height = static_cast<unsigned>(area.Height());
-  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                               pixels.data(), width, height, 32, static_cast<int>(width) * 4);
-  LAUNCHER_CHECK(u"x11_layer_window", image != nullptr);
-  XPutImage(display_, window_, gc_, image, 0, 0, static_cast<int>(area.left),
-            static_cast<int>(area.top), width, height);
-  image->data = nullptr;  // the vector owns the pixels
-  XDestroyImage(image);
-  XFlush(display_);
+  PutSurface(display_, window_, gc_, visual_, depth_, shown_, area);
 }
 
 void LayerWindow::Invalidate(const skin::Rect& area) {

@@ -45,6 +45,7 @@ class LayerWindow {
   // Collects areas to paint; PaintPending hands them to the logic in one OnPaint.
   void Invalidate(const skin::Rect& area);
   void PaintPending();
+  bool HasPending() const { return pending_.has_value(); }
   // Copies the area of what the window shows to the screen again (an expose).
   void Redraw(const skin::Rect& area);
   std::map<std::uint32_t, Timer>& Timers() { return timers_; }

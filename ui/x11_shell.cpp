@@ -8,7 +8,10 @@
 
 #include "platform/posix_path.h"
 #include "platform/process.h"
+#include "platform/program.h"
 #include "platform/text.h"
+#include "platform/text_rules.h"
+#include "ui/x11_taskbar.h"
 #include "ui/x11_window_system.h"
 
 extern char** environ;
@@ -33,8 +36,10 @@ bool Spawn(const std::string& program, std::vector<std::string> arguments, bool 
 
 }  // namespace
 
+// Docks find the progress by the desktop entry of the program: "launcher.desktop" for `launcher`.
 std::unique_ptr<engine::TaskbarSink> X11WindowSystem::CreateTaskbar(WindowId /*mainWindow*/) {
-  return nullptr;  // no taskbar progress on X11 yet
+  const std::u16string path = platform::ProgramPath();
+  return CreateLauncherEntry(platform::Utf8FromUtf16(platform::FileName(path)) + ".desktop");
 }
 
 std::unique_ptr<NewsBrowser> X11WindowSystem::CreateNewsBrowser(WindowId /*parent*/,

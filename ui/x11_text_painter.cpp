@@ -107,14 +107,30 @@ FreeTypeTextPainter::Font* FreeTypeTextPainter::Find(const std::u16string& famil
   return named != fonts_.end() ? named->get() : fonts_.front().get();
 }
 
+FT_Face FreeTypeTextPainter::SizedFace(const FontSpec& font) {
+  Font* installed = Find(font.face);
+  if (!installed || font.height <= 0) return nullptr;
+  const bool sized = FT_Set_Pixel_Sizes(installed->face, 0, static_cast<FT_UInt>(font.height)) == 0;
+  return sized ? installed->face : nullptr;
+}
+
+int FreeTypeTextPainter::Width(std::u16string_view text, const FontSpec& font) {
+  const FT_Face face = SizedFace(font);
+  return face ? AdvanceWidth(face, CodePoints(text)) : 0;
+}
+
+int FreeTypeTextPainter::LineHeight(const FontSpec& font) {
+  const FT_Face face = SizedFace(font);
+  return face ? static_cast<int>(face->size->metrics.height >> 6) : 0;
+}
+
 void FreeTypeTextPainter::DrawText(skin::Surface& target, const skin::Rect& box,
                                    const skin::Rect& clip, std::u16string_view text,
                                    const FontSpec& font, TextAlign align) {
   const skin::Rect visible = box.Intersect(clip).Intersect(target.Bounds());
-  Font* installed = Find(font.face);
-  if (visible.Empty() || text.empty() || !installed || font.height <= 0) return;
-  const FT_Face face = installed->face;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font.height)) != 0) return;
+  if (visible.Empty() || text.empty()) return;
+  const FT_Face face = SizedFace(font);
+  if (!face) return;
   const std::vector<char32_t> points = CodePoints(text);
   // The line's cell starts at the box's top, as the system's own text does: the baseline lies
   // one ascent below it.

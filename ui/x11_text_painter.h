@@ -9,6 +9,8 @@
 
 #include "ui/text_painter.h"
 
+struct FT_FaceRec_;  // FreeType's face; its headers stay in the source
+
 namespace ui::x11 {
 
 class FreeTypeTextPainter : public TextPainter {
@@ -21,13 +23,20 @@ class FreeTypeTextPainter : public TextPainter {
   // Keeps the font's bytes (FreeType reads them for as long as the face lives); false when FreeType
   // cannot read them.
   bool Install(std::span<const std::byte> font);
+  bool HasFont() const { return !fonts_.empty(); }
   void DrawText(skin::Surface& target, const skin::Rect& box, const skin::Rect& clip,
                 std::u16string_view text, const FontSpec& font, TextAlign align) override;
+  // The advance width of one line of `text`, and the distance between two lines, in pixels; 0
+  // when no font is installed.
+  int Width(std::u16string_view text, const FontSpec& font);
+  int LineHeight(const FontSpec& font);
 
  private:
   struct Font;
   // The installed font of that family; the first one installed when none has the name.
   Font* Find(const std::u16string& family);
+  // The font's face set to the spec's height; null when there is none.
+  FT_FaceRec_* SizedFace(const FontSpec& font);
   struct Library;
   std::unique_ptr<Library> library_;
   std::vector<std::unique_ptr<Font>> fonts_;

@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "ui/native_window_system.h"
+#include "ui/x11_window_properties.h"
 
 namespace ui {
 
@@ -17,18 +18,9 @@ std::unique_ptr<WindowSystem> CreateNativeWindowSystem() {
 }  // namespace ui
 
 namespace ui::x11 {
-namespace {
 
-// A window manager owns the selection WM_S<screen> while it runs, a compositing manager
-// _NET_WM_CM_S<screen>.
-bool SelectionOwned(Display* display, const char* prefix) {
-  const std::string name = prefix + std::to_string(DefaultScreen(display));
-  return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
-}
-
-}  // namespace
-
-X11WindowSystem::X11WindowSystem() {
+X11WindowSystem::X11WindowSystem()
+    : boxes_([this](const MessageText& message) { ShowBoxHere(message); }, [this] { Wake(); }) {
   display_ = XOpenDisplay(nullptr);
   if (!display_) {
     platform::ShowMessageBox(u"The X display cannot be opened (is DISPLAY set?).", u"Failure",
@@ -36,9 +28,13 @@ X11WindowSystem::X11WindowSystem() {
     platform::ExitProcessNow(1);
   }
   composited_ = SelectionOwned(display_, "_NET_WM_CM_S");
+  previous_boxes_ = platform::SetMessageBoxPresenter(&boxes_);
 }
 
 X11WindowSystem::~X11WindowSystem() {
+  boxes_.Close();
+  platform::SetMessageBoxPresenter(previous_boxes_);
+  dialogs_.clear();
   windows_.clear();
   XCloseDisplay(display_);
 }

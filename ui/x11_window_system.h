@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "ui/message_box_queue.h"
 #include "ui/window_system.h"
 #include "ui/x11_layer_window.h"
+#include "ui/x11_message_dialog.h"
 #include "ui/x11_text_painter.h"
 
 namespace ui::x11 {
@@ -85,6 +87,22 @@ class X11WindowSystem : public WindowSystem {
   void WaitForInput();
   void FireTimers();
   void HandleWake();
+  void PaintLayers();
+  // Runs the loop's rounds until `done` says so.
+  void Pump(const std::function<bool()>& done);
+
+  // Message boxes (x11_message_boxes.cpp): every box is a dialog of the window thread, modal for
+  // the layers while it is up.
+  struct OpenBox {
+    std::unique_ptr<MessageDialog> dialog;
+    std::shared_ptr<BoxRequest> request;  // null for a box of the window thread itself
+  };
+  void ShowBoxHere(const MessageText& message);
+  MessageDialog& OpenDialog(const MessageText& message, std::shared_ptr<BoxRequest> request);
+  void OpenRequestedBoxes();
+  void CloseAnsweredBoxes();
+  void CloseBoxesOfOtherThreads();
+  MessageDialog* DialogOf(Window handle) const;
 
   Display* display_ = nullptr;
   bool composited_ = false;
@@ -93,7 +111,12 @@ class X11WindowSystem : public WindowSystem {
   std::optional<Drag> drag_;
   WakePipe wake_;
   std::function<void()> drain_;
+  static constexpr std::uint64_t kFrameMs = 16;
+  std::uint64_t next_paint_ = 0;  // monotonic milliseconds
   FreeTypeTextPainter text_;
+  std::vector<OpenBox> dialogs_;
+  MessageBoxQueue boxes_;
+  platform::MessageBoxPresenter* previous_boxes_ = nullptr;
 };
 
 }  // namespace ui::x11

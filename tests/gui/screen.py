@@ -22,9 +22,12 @@ def wait_for(condition, timeout, step=0.1):
 
 
 class Display:
-    """Xvfb on the first free display number from 90, with a compositing manager."""
+    """Xvfb on the first free display number from 90, with a compositing manager unless
+    `composited` is false; then the root is black, so what shows through a window's shape is
+    known."""
 
-    def __init__(self):
+    def __init__(self, composited=True):
+        self.composited = composited
         self.processes = []
         number = 90
         while os.path.exists("/tmp/.X%d-lock" % number):
@@ -32,11 +35,13 @@ class Display:
         self.name = ":%d" % number
         self.env = dict(os.environ, DISPLAY=self.name)
         self._start(["Xvfb", self.name, "-screen", "0",
-                     "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"])
+                     "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"]
+                    + ([] if composited else ["-br"]))
         if not wait_for(self._ready, 30):
             self.stop()
             raise RuntimeError("Xvfb did not start on " + self.name)
-        self._start(["xcompmgr"])
+        if composited:
+            self._start(["xcompmgr"])
 
     def _start(self, command):
         self.processes.append(subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
@@ -68,6 +73,15 @@ class Display:
         out = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout.decode()
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"])
+
+    def transient_for(self, window):
+        """The window that `window` is transient for, as a decimal id; None when it has none."""
+        out = self.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"]).stdout.decode()
+        return str(int(out.split("#")[1], 16)) if "#" in out else None
+
+    def key(self, name):
+        """Presses and releases a key; the window with the keyboard focus takes it."""
+        self.run(["xdotool", "key", name])
 
     def move_mouse(self, x, y):
         self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])

@@ -182,19 +182,41 @@ class LauncherWindowTest(unittest.TestCase):
 
     # --- what the screen must show ---
 
-    def assertShowsWindow(self, shot, origin):
+    def assertShowsWindow(self, origin):
         """Compares the window's pixels with the composite that the window logic predicts
         (window_prediction: both layers built as the launcher builds them, over the null window
         system, composed over the desktop's colour). Labels, bars and the two pack buttons are left
         out: their text comes from the system's font rasteriser and their pictures change with the
         run's progress, while the prediction shows the window before its first run.
 
+        A moved window may still be painting what the move exposed (without a compositing manager
+        the server asks the program for those pixels): fresh screenshots are compared for up to
+        20 seconds before the last comparison counts.
+
         Tolerance: %d per channel, for a compositor that blends the premultiplied skin over the
         desktop with its own rounding (XRender's 8-bit OVER); the foreground's pixels arrive as
         the logic painted them. 1 in 1000 pixels may exceed it (edge pixels of the rounded
-        shapes).""" % TOLERANCE
+        shapes). Without a compositing manager (X11's shape path, black root) the tolerance is 0:
+        nothing blends on the way to the screen, and the background layer shows the premultiplied
+        skin, which is the prediction over black to the bit.""" % TOLERANCE
+        results = []
+
+        def matches():
+            results.append(self.compare_with_prediction(display.screenshot(), origin))
+            checked, wrong, _ = results[-1]
+            return wrong <= checked // 1000
+
+        wait_for(matches, 20, step=0.5)
+        checked, wrong, worst = results[-1]
+        _, _, width, height, _ = self.layout["background"]
+        self.assertGreater(checked, width * height // 2)
+        self.assertLessEqual(wrong, checked // 1000, "pixels off the composite: %s" % worst)
+
+    def compare_with_prediction(self, shot, origin):
+        """(pixels compared, pixels off by more than the tolerance, the first few of those)."""
         expected = self.prediction(shot.pixel(0, 0))
         skipped = [self.layout[name][:4] for name in UNPREDICTED]
+        tolerance = TOLERANCE if display.composited else 0
         checked = wrong = 0
         worst = []
         for y in range(expected.height):
@@ -204,12 +226,11 @@ class LauncherWindowTest(unittest.TestCase):
                 want = expected.pixel(x, y)[:3]
                 got = shot.pixel(origin[0] + x, origin[1] + y)
                 checked += 1
-                if max(abs(a - b) for a, b in zip(want, got)) > TOLERANCE:
+                if max(abs(a - b) for a, b in zip(want, got)) > tolerance:
                     wrong += 1
                     if len(worst) < 5:
                         worst.append(((x, y), want, got))
-        self.assertGreater(checked, expected.width * expected.height // 2)
-        self.assertLessEqual(wrong, checked // 1000, "pixels off the composite: %s" % worst)
+        return checked, wrong, worst
 
     def prediction(self, desktop):
         """The screen that window_prediction writes for a desktop of colour `desktop`; one run
@@ -254,7 +275,7 @@ class LauncherWindowTest(unittest.TestCase):
                                  RUN_TIMEOUT), "the first update did not finish")
         self.assertEqual(self.wait_for_status(DOWNLOADED), DOWNLOADED)
         origin = self.origin()
-        self.assertShowsWindow(display.screenshot(), origin)
+        self.assertShowsWindow(origin)
 
         with self.subTest("dragging a label moves both layers"):
             start = self.screen_point("fileProgress", dx=20)
@@ -263,7 +284,7 @@ class LauncherWindowTest(unittest.TestCase):
                              (origin[0] + 60, origin[1] + 40))
             origin = self.origin()
             display.move_mouse(5, 5)
-            self.assertShowsWindow(display.screenshot(), origin)
+            self.assertShowsWindow(origin)
 
         with self.subTest("dragging the background layer moves both layers"):
             # (70, 300): opaque skin, outside every control, so outside the foreground's region.

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""The Linux launcher's window against launcher-cli and against a bare X client, in one run, in Xvfb
+with xcompmgr:
+
+  start-up:  start to both layers painted (median of --runs), next to starting a program that opens
+             the display once and ends (xdotool getdisplaygeometry);
+  update:    a full first update of the same published content through the window and through
+             launcher-cli (ratio launcher-cli time / window time), and each one's peak resident
+             memory (VmHWM).
+
+    python3 bench/window_x11.py --launcher build/release/tests/gui_launcher \\
+        --cli build/release/app/launcher-cli --publish build/release/tools/publish \\
+        --server build/release/tools/patch-server [--runs 5] [--mib 256]
+
+The launcher is the window tests' build (settings for http://127.0.0.1:18642/ and bin\\game.exe);
+patch-server serves the content there. Painted is read through 1-pixel screenshots as in
+window_startup_wine.py (each takes a few milliseconds; the figure carries that resolution). The
+window's update has ended when its data.dat appears.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "gui"))
+sys.path.insert(0, HERE)
+from run_benchmarks import MIB, peak_memory_kib, write_tree  # noqa: E402
+from screen import Display  # noqa: E402
+from window_startup_wine import CLOSE, EMBLEM, ORIGIN, close, expected_pixels, pixel  # noqa: E402
+
+ADDRESS = "http://127.0.0.1:18642/"
+
+
+def painted(display, expected):
+    return all(close(pixel(display, ORIGIN[0] + x, ORIGIN[1] + y), want)
+               for (x, y), want in zip((EMBLEM, CLOSE), expected))
+
+
+def time_startup(display, launcher, folder, expected):
+    start = time.monotonic()
+    process = subprocess.Popen([launcher], cwd=folder, env=display.env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while not painted(display, expected):
+            if time.monotonic() - start > 60:
+                raise RuntimeError("the launcher's window did not appear")
+        return time.monotonic() - start
+    finally:
+        process.kill()
+        process.wait()
+
+
+def time_reference(display):
+    start = time.monotonic()
+    display.run(["xdotool", "getdisplaygeometry"])
+    return time.monotonic() - start
+
+
+def watch(process, done):
+    """Seconds until `done()` (or the process's end) and the process's peak memory in KiB."""
+    start = time.perf_counter()
+    peak = 0
+    while process.poll() is None and not done():
+        peak = max(peak, peak_memory_kib(process.pid))
+        time.sleep(0.02)
+    return time.perf_counter() - start, peak
+
+
+def update_through_window(display, launcher, player):
+    stamp = os.path.join(player, "bin", "data.dat")
+    process = subprocess.Popen([launcher], cwd=player, env=display.env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        seconds, peak = watch(process, lambda: os.path.exists(stamp))
+    finally:
+        process.kill()
+        process.wait()
+    if not os.path.exists(stamp):
+        raise RuntimeError("the window's update did not finish")
+    return seconds, peak
+
+
+def update_through_cli(cli, player):
+    process = subprocess.Popen([cli, "--dir", player, "--address", ADDRESS, "--game-exe",
+                                "bin\\game.exe"], stdout=subprocess.DEVNULL)
+    seconds, peak = watch(process, lambda: False)
+    if process.returncode != 0:
+        raise RuntimeError("launcher-cli ended with %d" % process.returncode)
+    return seconds, peak
+
+
+def prepare(work, launcher, publish, mib):
+    game = os.path.join(work, "game")
+    write_tree(game, 8, mib * MIB // 8, 4)
+    os.makedirs(os.path.join(game, "bin"))
+    with open(os.path.join(game, "bin", "game.exe"), "w") as script:
+        script.write("#!/bin/sh\n")
+    subprocess.run([publish, game, os.path.join(work, "content")], check=True,
+                   stdout=subprocess.DEVNULL)
+    for name in ("window", "cli", "startup"):
+        os.makedirs(os.path.join(work, name))
+    shutil.copy(launcher, os.path.join(work, "window", "launcher"))
+    shutil.copy(launcher, os.path.join(work, "startup", "launcher"))
+
+
+def bench_startup(display, work, runs):
+    expected = expected_pixels()
+    folder = os.path.join(work, "startup")
+    ours = statistics.median(
+        time_startup(display, os.path.join(folder, "launcher"), folder, expected)
+        for _ in range(runs))
+    reference = statistics.median(time_reference(display) for _ in range(runs))
+    print("start to both layers painted (median of %d):" % runs)
+    print("  launcher %.0f ms; a bare X client's start and end %.0f ms (ratio %.1f)"
+          % (ours * 1000, reference * 1000, ours / reference))
+
+
+def bench_update(display, work, cli, mib):
+    window, window_peak = update_through_window(display, os.path.join(work, "window", "launcher"),
+                                                os.path.join(work, "window"))
+    terminal, cli_peak = update_through_cli(cli, os.path.join(work, "cli"))
+    print("full update of %d MiB in 8 files over loopback (patch-server):" % mib)
+    print("  window %.2f s, launcher-cli %.2f s: ratio %.2f" % (window, terminal, terminal / window))
+    print("  peak memory: window %.1f MiB, launcher-cli %.1f MiB"
+          % (window_peak / 1024, cli_peak / 1024))
+
+
+def run(launcher, cli, publish, server_program, runs=5, mib=256):
+    """Both benchmarks in one Xvfb; start-up first, with no server (the run's failure box does not
+    cover the pixels read), then the updates."""
+    work = tempfile.mkdtemp(prefix="launcher-bench-x11-")
+    display = Display()
+    server = None
+    try:
+        prepare(work, launcher, publish, mib)
+        bench_startup(display, work, runs)
+        server = subprocess.Popen([server_program, "--root", os.path.join(work, "content"),
+                                   "--port", "18642"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL)
+        server.stdout.readline()  # the address: it listens
+        bench_update(display, work, cli, mib)
+    finally:
+        if server:
+            server.kill()
+            server.wait()
+            server.stdout.close()
+        display.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--launcher", "--cli", "--publish", "--server"):
+        parser.add_argument(name, required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--mib", type=int, default=256)
+    options = parser.parse_args()
+    run(*(os.path.abspath(path) for path in (options.launcher, options.cli, options.publish,
+                                              options.server)), options.runs, options.mib)
+
+
+if __name__ == "__main__":
+    main()

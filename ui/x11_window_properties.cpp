@@ -1,0 +1,69 @@
+#include "ui/x11_window_properties.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/invariant.h"
+#include "platform/text.h"
+
+namespace ui::x11 {
+namespace {
+
+// 32 bits a pixel, blue-green-red-unused: a depth-24 TrueColor image as X lays it out here.
+std::vector<char> WidenRows(const skin::Surface& surface, const skin::Rect& area) {
+  const int width = static_cast<int>(area.Width());
+  std::vector<char> pixels(static_cast<std::size_t>(width) * area.Height() * 4);
+  char* out = pixels.data();
+  for (auto y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* in = surface.Row(static_cast<int>(y)).data() + area.left * 3;
+    for (int x = 0; x < width; ++x, in += 3, out += 4) {
+      std::memcpy(out, in, 3);
+      out[3] = 0;
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+bool SelectionOwned(Display* display, const char* prefix) {
+  const std::string name = prefix + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+}
+
+void SetAtomProperty(Display* display, Window window, const char* name, const char* value) {
+  const Atom atom = XInternAtom(display, value, False);
+  XChangeProperty(display, window, XInternAtom(display, name, False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&atom), 1);
+}
+
+void SetWindowTitle(Display* display, Window window, const std::u16string& caption) {
+  const std::string title = platform::Utf8FromUtf16(caption);
+  XStoreName(display, window, title.c_str());
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+}
+
+void PutSurface(Display* display, Drawable target, GC gc, Visual* visual, int depth,
+                const skin::Surface& surface, const skin::Rect& dirty) {
+  const skin::Rect area = dirty.Intersect(surface.Bounds());
+  if (area.Empty()) return;
+  std::vector<char> pixels = WidenRows(surface, area);
+  const auto width = static_cast<unsigned>(area.Width());
+  const auto height = static_cast<unsigned>(area.Height());
+  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                               pixels.data(), width, height, 32, static_cast<int>(width) * 4);
+  LAUNCHER_CHECK(u"x11_window_properties", image != nullptr);
+  XPutImage(display, target, gc, image, 0, 0, static_cast<int>(area.left),
+            static_cast<int>(area.top), width, height);
+  image->data = nullptr;  // the vector owns the pixels
+  XDestroyImage(image);
+  XFlush(display);
+}
+
+}  // namespace ui::x11
