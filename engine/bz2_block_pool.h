@@ -1,0 +1,66 @@
+#pragma once
+// Worker threads that decode bzip2 blocks with libbz2, one single-block stream each, in any
+// order; whoever submitted a job waits for that job alone.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/bz2_block_bits.h"
+
+namespace engine::bz2 {
+
+// Receives decoded bytes in order; false stops the decoding.
+using DecodedSink = std::function<bool(std::span<const char>)>;
+
+// The most decoded bytes a job keeps. A block of long runs can decode to tens of MiB; such a
+// block is only checked by the worker and decoded again, streaming, when its turn comes.
+inline constexpr std::size_t kKeptOutputLimit = 4 << 20;
+
+struct BlockJob {
+  BitPiece piece;  // one block, from its magic to the next boundary (as far as anyone knows)
+  int level = 9;
+  // Set by the worker before `done`.
+  bool valid = false;     // decoded whole, the CRC matched, every bit of the piece was used
+  bool oversize = false;  // valid, but the output was more than kKeptOutputLimit
+  std::string output;
+  bool done = false;  // guarded by the pool's mutex
+};
+
+enum class BlockDecode { kValid, kInvalid, kStopped };
+
+// Decodes `piece` as one block of a stream of `level`, handing its output to `sink` in slices of
+// at most 65,536 bytes. Output reaches the sink before the block's CRC is known.
+BlockDecode DecodeBlock(const BitPiece& piece, int level, const DecodedSink& sink);
+
+class BlockPool {
+ public:
+  explicit BlockPool(unsigned workers);
+  ~BlockPool();  // unfinished jobs stay undone
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+
+  unsigned Workers() const { return static_cast<unsigned>(threads_.size()); }
+  void Submit(std::shared_ptr<BlockJob> job);
+  void Wait(const BlockJob& job);
+  bool IsDone(const BlockJob& job);
+  // Forgets the jobs no worker has taken yet.
+  void Drop();
+
+ private:
+  void Work(std::stop_token stop);
+
+  std::mutex mutex_;
+  std::condition_variable_any work_;
+  std::condition_variable done_;
+  std::deque<std::shared_ptr<BlockJob>> queue_;
+  std::vector<std::jthread> threads_;
+};
+
+}  // namespace engine::bz2
