@@ -86,15 +86,33 @@ std::uint32_t StoredBlockCrc(const BitPiece& piece) {
   return ReadBits(piece, piece.startBit + kMagicBits, 32);
 }
 
-std::string SingleBlockStream(const BitPiece& piece, int level) {
-  std::string out = "BZh";
+namespace {
+
+// The header and `piece`'s bits, moved to byte alignment; the last bits wait in `tail`.
+void PutAligned(std::string& out, const BitPiece& piece, int level, BitWriter& tail) {
+  out = "BZh";
   out.push_back(static_cast<char>('0' + level));
   out.reserve(out.size() + piece.Bits() / 8 + 16);
   AppendAligned(out, piece);
-  BitWriter tail(out);
   for (std::uint64_t bit = piece.startBit + piece.Bits() / 8 * 8; bit < piece.endBit; ++bit) {
     tail.Put(ReadBits(piece, bit, 1), 1);
   }
+}
+
+}  // namespace
+
+std::string StreamFrom(const BitPiece& piece, int level) {
+  std::string out;
+  BitWriter tail(out);
+  PutAligned(out, piece, level, tail);
+  tail.Flush();
+  return out;
+}
+
+std::string SingleBlockStream(const BitPiece& piece, int level) {
+  std::string out;
+  BitWriter tail(out);
+  PutAligned(out, piece, level, tail);
   tail.Put(kEndMagic, kMagicBits);
   tail.Put(StoredBlockCrc(piece), 32);
   tail.Flush();

@@ -54,4 +54,8 @@ constexpr std::uint32_t CombinedCrc(std::uint32_t combined, std::uint32_t blockC
 // CRC is the block's own, so libbz2 checks both.
 std::string SingleBlockStream(const BitPiece& piece, int level);
 
+// The header of a stream of `level` followed by `piece`'s bits moved to byte alignment, as a
+// stream that went on from there would read.
+std::string StreamFrom(const BitPiece& piece, int level);
+
 }  // namespace engine::bz2

@@ -4,20 +4,16 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/bz2_block_bits.h"
+#include "engine/bz2_block_decode.h"
 
 namespace engine::bz2 {
-
-// Receives decoded bytes in order; false stops the decoding.
-using DecodedSink = std::function<bool(std::span<const char>)>;
 
 // The most decoded bytes a job keeps. A block of long runs can decode to tens of MiB; such a
 // block is only checked by the worker and decoded again, streaming, when its turn comes.
@@ -32,12 +28,6 @@ struct BlockJob {
   std::string output;
   bool done = false;  // guarded by the pool's mutex
 };
-
-enum class BlockDecode { kValid, kInvalid, kStopped };
-
-// Decodes `piece` as one block of a stream of `level`, handing its output to `sink` in slices of
-// at most 65,536 bytes. Output reaches the sink before the block's CRC is known.
-BlockDecode DecodeBlock(const BitPiece& piece, int level, const DecodedSink& sink);
 
 class BlockPool {
  public:

@@ -144,11 +144,19 @@ ParallelBz2Decoder::Step ParallelBz2Decoder::EndAt(std::uint64_t at, const Decod
     const Step step = ResolveOldest(sink);
     if (step != Step::kGoOn) return step;
   }
-  // A block that did not end here runs on past this magic: it was coded data.
-  if (open_.startBit != at) return Step::kGoOn;
+  if (open_.startBit != at) return FalseEnd(at);
   if (bz2::ReadBits(open_, at + bz2::kMagicBits, 32) != combinedCrc_) return Step::kDataError;
   endByte_ = (at + bz2::kMagicAndCrcBits + 7) / 8;
   return Step::kEnded;
+}
+
+// The bits from the last true boundary to this end magic are not whole blocks: either the magic is
+// coded data inside a block that runs on, or the stream is damaged. libbz2, reading on from that
+// boundary, tells which.
+ParallelBz2Decoder::Step ParallelBz2Decoder::FalseEnd(std::uint64_t at) {
+  BitPiece upToEnd = open_;
+  upToEnd.endBit = at + bz2::kMagicAndCrcBits;
+  return bz2::ReadsOnPast(upToEnd, level_) ? Step::kGoOn : Step::kDataError;
 }
 
 // The oldest piece always begins at a true boundary. When it is not one whole block, the boundary

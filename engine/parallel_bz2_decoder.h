@@ -59,6 +59,7 @@ class ParallelBz2Decoder {
   Step FirstBoundary(const bz2::Candidate& candidate, const bz2::DecodedSink& sink);
   Step Cut(std::uint64_t at, const bz2::DecodedSink& sink);
   Step EndAt(std::uint64_t at, const bz2::DecodedSink& sink);
+  Step FalseEnd(std::uint64_t at);
   Step ResolveOldest(const bz2::DecodedSink& sink);
   Step Deliver(const bz2::BlockJob& job, const bz2::DecodedSink& sink);
   Step DeliverReady(const bz2::DecodedSink& sink);
