@@ -45,6 +45,12 @@ void BlockPool::Submit(std::shared_ptr<BlockJob> job) {
   work_.notify_one();
 }
 
+void BlockPool::RunHere(BlockJob& job) {
+  Run(job);
+  const std::lock_guard lock(mutex_);
+  job.done = true;
+}
+
 void BlockPool::Wait(const BlockJob& job) {
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&job] { return job.done; });

@@ -38,6 +38,9 @@ class BlockPool {
 
   unsigned Workers() const { return static_cast<unsigned>(threads_.size()); }
   void Submit(std::shared_ptr<BlockJob> job);
+  // Decodes `job` on the calling thread: for a stream's only block, a hand-over costs more than
+  // the worker saves.
+  void RunHere(BlockJob& job);
   void Wait(const BlockJob& job);
   bool IsDone(const BlockJob& job);
   // Forgets the jobs no worker has taken yet.

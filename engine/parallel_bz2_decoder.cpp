@@ -136,7 +136,12 @@ ParallelBz2Decoder::Step ParallelBz2Decoder::Cut(std::uint64_t at, const Decoded
 }
 
 ParallelBz2Decoder::Step ParallelBz2Decoder::EndAt(std::uint64_t at, const DecodedSink& sink) {
-  if (at > open_.startBit) {
+  if (at > open_.startBit && inFlight_.empty()) {
+    // A stream's only unresolved block (every small file's one block): decoded right here.
+    auto job = NewJob(bz2::SplitAt(open_, at));
+    pool_->RunHere(*job);
+    inFlight_.push_back(std::move(job));
+  } else if (at > open_.startBit) {
     const Step step = Cut(at, sink);
     if (step != Step::kGoOn) return step;
   }
@@ -208,10 +213,15 @@ ParallelBz2Decoder::Step ParallelBz2Decoder::DeliverReady(const DecodedSink& sin
 }
 
 std::shared_ptr<BlockJob> ParallelBz2Decoder::Start(BitPiece piece) {
+  auto job = NewJob(std::move(piece));
+  pool_->Submit(job);
+  return job;
+}
+
+std::shared_ptr<BlockJob> ParallelBz2Decoder::NewJob(BitPiece piece) const {
   auto job = std::make_shared<BlockJob>();
   job->piece = std::move(piece);
   job->level = level_;
-  pool_->Submit(job);
   return job;
 }
 

@@ -64,6 +64,7 @@ class ParallelBz2Decoder {
   Step Deliver(const bz2::BlockJob& job, const bz2::DecodedSink& sink);
   Step DeliverReady(const bz2::DecodedSink& sink);
   std::shared_ptr<bz2::BlockJob> Start(bz2::BitPiece piece);
+  std::shared_ptr<bz2::BlockJob> NewJob(bz2::BitPiece piece) const;
   std::size_t MaxInFlight() const;
 
   unsigned workers_;

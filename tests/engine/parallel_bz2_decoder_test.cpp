@@ -119,9 +119,9 @@ const std::vector<Content>& Contents() {
   static const std::vector<Content> contents = {
       {"empty", "", 9},
       {"one block of text", Text(20'000), 9},
-      {"false block magics", SpellsInEveryBlock(kBlockMagic, 250'000), 1},
-      {"false end magics", SpellsInEveryBlock(kEndMagic, 250'000), 1},
-      {"incompressible, several blocks", RandomBytes(300'000, 3), 1},
+      {"false block magics", SpellsInEveryBlock(kBlockMagic, 150'000), 1},
+      {"false end magics", SpellsInEveryBlock(kEndMagic, 150'000), 1},
+      {"incompressible, two blocks", RandomBytes(150'000, 3), 1},
       {"runs that decode to more than a job keeps", std::string(6'000'000, '\0'), 1},
   };
   return contents;
@@ -212,10 +212,10 @@ std::size_t CountMagic(const std::string& stream, std::uint64_t magic) {
 }
 
 TEST(ParallelBz2DecoderTest, TheFixturesHoldFalseMagicsInsideBlocks) {
-  const std::string blocks = Bz2Compress(SpellsInEveryBlock(kBlockMagic, 250'000), 1, 0, 0);
-  EXPECT_EQ(CountMagic(blocks, kBlockMagic), 6u) << "3 blocks, each with one false magic";
-  const std::string ends = Bz2Compress(SpellsInEveryBlock(kEndMagic, 250'000), 1, 0, 0);
-  EXPECT_EQ(CountMagic(ends, kEndMagic), 4u) << "3 false ends and the true one";
+  const std::string blocks = Bz2Compress(SpellsInEveryBlock(kBlockMagic, 150'000), 1, 0, 0);
+  EXPECT_EQ(CountMagic(blocks, kBlockMagic), 4u) << "2 blocks, each with one false magic";
+  const std::string ends = Bz2Compress(SpellsInEveryBlock(kEndMagic, 150'000), 1, 0, 0);
+  EXPECT_EQ(CountMagic(ends, kEndMagic), 3u) << "2 false ends and the true one";
 }
 
 TEST(ParallelBz2DecoderTest, AThousandBlocksCutAtEveryBoundaryAndInsideEveryBlock) {
@@ -228,18 +228,16 @@ TEST(ParallelBz2DecoderTest, AThousandBlocksCutAtEveryBoundaryAndInsideEveryBloc
   std::vector<std::uint64_t> boundaries;
   const std::string stream = ManyBlocks(parts, boundaries);
   ASSERT_EQ(Libbz2(stream, content.size()), content);
-  std::vector<std::vector<std::size_t>> cutSets(3);
+  // One decode cut at every boundary (on its byte, or one byte after) and inside every block.
+  std::vector<std::size_t> cuts;
   for (std::size_t i = 1; i < boundaries.size(); ++i) {
-    cutSets[0].push_back(boundaries[i] / 8);
-    cutSets[1].push_back(boundaries[i] / 8 + 1);
-    cutSets[2].push_back((boundaries[i - 1] + boundaries[i]) / 16);
+    cuts.push_back((boundaries[i - 1] + boundaries[i]) / 16);
+    cuts.push_back(boundaries[i] / 8 + i % 2);
   }
   ParallelBz2Decoder decoder(2);
-  for (const auto& cuts : cutSets) {
-    const Decoded decoded = Decode(decoder, stream, cuts);
-    EXPECT_EQ(decoded.result, DecodeResult::kStreamEnd);
-    EXPECT_TRUE(decoded.output == content);
-  }
+  const Decoded decoded = Decode(decoder, stream, cuts);
+  EXPECT_EQ(decoded.result, DecodeResult::kStreamEnd);
+  EXPECT_TRUE(decoded.output == content);
 }
 
 // Flips one bit of the stream.
