@@ -4,6 +4,7 @@
 //
 //   block_decoding FILE.bz2 [WORKERS...]     (default 1 2 3 4 8)
 #include <bzlib.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
@@ -18,13 +19,33 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Wall-clock seconds, and the process's CPU seconds (every thread), since a start.
+struct Clock {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = CpuSeconds();
 
-// Seconds for libbz2 alone; the decoded size in `size`.
-double OneThread(std::string input, std::size_t& size) {
-  const auto start = std::chrono::steady_clock::now();
+  static double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  }
+  double Wall() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+  }
+  double Cpu() const { return CpuSeconds() - cpu; }
+};
+
+struct Times {
+  double wall;
+  double cpu;
+};
+
+// Times of libbz2 alone; the decoded size in `size`.
+Times OneThread(std::string input, std::size_t& size) {
+  const Clock clock;
   bz_stream stream{};
   BZ2_bzDecompressInit(&stream, 0, 0);
   stream.next_in = input.data();
@@ -40,13 +61,13 @@ double OneThread(std::string input, std::size_t& size) {
   }
   BZ2_bzDecompressEnd(&stream);
   if (result != BZ_STREAM_END) std::exit(1);
-  return Seconds(start);
+  return {clock.Wall(), clock.Cpu()};
 }
 
-double Parallel(const std::string& input, unsigned workers, std::size_t& size) {
+Times Parallel(const std::string& input, unsigned workers, std::size_t& size) {
   engine::ParallelBz2Decoder decoder(workers);
   decoder.Init();  // the workers start here, outside the measured time
-  const auto start = std::chrono::steady_clock::now();
+  const Clock clock;
   size = 0;
   const engine::bz2::DecodedSink sink = [&size](std::span<const char> bytes) {
     size += bytes.size();
@@ -59,7 +80,7 @@ double Parallel(const std::string& input, unsigned workers, std::size_t& size) {
     result = decoder.Decompress(chunk, sink);
   }
   if (result != engine::DecodeResult::kStreamEnd) std::exit(1);
-  return Seconds(start);
+  return {clock.Wall(), clock.Cpu()};
 }
 
 }  // namespace
@@ -75,15 +96,16 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) counts.push_back(static_cast<unsigned>(std::atoi(argv[i])));
   if (counts.empty()) counts = {1, 2, 3, 4, 8};
   std::size_t size = 0;
-  const double reference = OneThread(input, size);
-  std::printf("libbz2 on one thread: %.2f s, %.0f MB/s of output\n", reference,
-              static_cast<double>(size) / reference / 1e6);
+  const Times reference = OneThread(input, size);
+  std::printf("libbz2 on one thread: %.2f s (CPU %.2f s), %.1f MB/s of output\n", reference.wall,
+              reference.cpu, static_cast<double>(size) / reference.wall / 1e6);
   for (const unsigned workers : counts) {
     std::size_t decoded = 0;
-    const double seconds = Parallel(input, workers, decoded);
+    const Times times = Parallel(input, workers, decoded);
     if (decoded != size) return 1;
-    std::printf("%u worker%s: %.2f s, speed-up %.2f\n", workers, workers == 1 ? "" : "s", seconds,
-                reference / seconds);
+    std::printf("%u worker%s: %.2f s (CPU %.2f s), speed-up %.2f, CPU %.2f of libbz2's\n", workers,
+                workers == 1 ? "" : "s", times.wall, times.cpu, reference.wall / times.wall,
+                times.cpu / reference.cpu);
   }
   return 0;
 }
