@@ -28,18 +28,34 @@ const std::bitset<65536>& Filter() {
 void BlockScanner::Reset() {
   window_ = 0;
   bits_ = kHeaderBits;
+  endComplete_ = 0;
 }
 
-void BlockScanner::Scan(std::string_view bytes, std::deque<Candidate>& found) {
+std::size_t BlockScanner::Scan(std::string_view bytes, std::deque<Candidate>& found) {
   const std::bitset<65536>& filter = Filter();
-  for (const char byte : bytes) {
-    window_ = window_ << 8 | static_cast<std::uint8_t>(byte);
+  std::size_t taken = 0;
+  while (taken < bytes.size()) {
+    window_ = window_ << 8 | static_cast<std::uint8_t>(bytes[taken++]);
     bits_ += 8;
     if (filter.test((window_ >> 24) & 0xFFFF)) Check(found);
+    if (endComplete_ != 0 && bits_ >= endComplete_) {
+      endComplete_ = NextEndComplete(found);
+      break;
+    }
   }
+  return taken;
 }
 
-void BlockScanner::Check(std::deque<Candidate>& found) const {
+// Two end magics can overlap: the later one's CRC is waited for too.
+std::uint64_t BlockScanner::NextEndComplete(const std::deque<Candidate>& found) const {
+  for (const Candidate& candidate : found) {
+    const std::uint64_t complete = candidate.bit + kMagicAndCrcBits;
+    if (candidate.end && complete > bits_) return complete;
+  }
+  return 0;
+}
+
+void BlockScanner::Check(std::deque<Candidate>& found) {
   // The earliest start first: a larger shift ends the magic earlier.
   for (int shift = 7; shift >= 0; --shift) {
     const std::uint64_t value = (window_ >> shift) & kMagicMask;
@@ -48,6 +64,7 @@ void BlockScanner::Check(std::deque<Candidate>& found) const {
     // Bits before the body are zeros of the fresh window, not stream bits.
     if (end < kHeaderBits + kMagicBits) continue;
     found.push_back({end - kMagicBits, value == kEndMagic});
+    if (value == kEndMagic && endComplete_ == 0) endComplete_ = end + kMagicAndCrcBits - kMagicBits;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/parallel_bz2_decoder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <thread>
 
 namespace engine {
@@ -55,27 +56,33 @@ DecodeResult ParallelBz2Decoder::Decompress(std::string_view& input, const Decod
   if (phase_ == Phase::kIdle) return DecodeResult::kIdle;
   if (phase_ == Phase::kHeader && !TakeHeader(input)) return DecodeResult::kNotBzip2;
   if (phase_ == Phase::kHeader) return DecodeResult::kNeedInput;
-  const std::uint64_t firstByte = scanner_.Bits() / 8;
-  const std::string_view body = input;
-  scanner_.Scan(body, candidates_);
-  open_.bytes.insert(open_.bytes.end(), body.begin(), body.end());
-  open_.endBit = scanner_.Bits();
-  totalIn_ = static_cast<std::int64_t>(scanner_.Bits() / 8);
-  switch (ProcessCandidates(sink)) {
+  Step step = Step::kGoOn;
+  while (step == Step::kGoOn && !input.empty()) {
+    const std::size_t taken = scanner_.Scan(input, candidates_);
+    open_.bytes.insert(open_.bytes.end(), input.begin(), input.begin() + taken);
+    open_.endBit = scanner_.Bits();
+    totalIn_ = static_cast<std::int64_t>(scanner_.Bits() / 8);
+    input.remove_prefix(taken);
+    step = ProcessCandidates(sink);
+  }
+  // The scanner stops at the byte that completes an end's CRC: the stream's last byte.
+  assert(step != Step::kEnded || endByte_ == scanner_.Bits() / 8);
+  if (step == Step::kEnded) End();
+  return Outcome(step);
+}
+
+DecodeResult ParallelBz2Decoder::Outcome(Step step) {
+  switch (step) {
     case Step::kGoOn:
-      input = {};
       return DecodeResult::kNeedInput;
     case Step::kEnded:
-      input = body.substr(endByte_ - firstByte);
-      totalIn_ = static_cast<std::int64_t>(endByte_);
-      End();
       return DecodeResult::kStreamEnd;
     case Step::kDataError:
       return DecodeResult::kDataError;
     case Step::kSinkRefused:
-      return DecodeResult::kSinkRefused;
+      break;
   }
-  return DecodeResult::kDataError;
+  return DecodeResult::kSinkRefused;
 }
 
 bool ParallelBz2Decoder::TakeHeader(std::string_view& input) {

@@ -54,6 +54,7 @@ class ParallelBz2Decoder {
   enum class Step { kGoOn, kEnded, kDataError, kSinkRefused };
 
   bool TakeHeader(std::string_view& input);
+  static DecodeResult Outcome(Step step);
   Step ProcessCandidates(const bz2::DecodedSink& sink);
   Step TakeCandidate(const bz2::Candidate& candidate, const bz2::DecodedSink& sink);
   Step FirstBoundary(const bz2::Candidate& candidate, const bz2::DecodedSink& sink);
