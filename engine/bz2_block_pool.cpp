@@ -3,10 +3,11 @@
 namespace engine::bz2 {
 namespace {
 
-// Keeps what a job's block decodes to, up to the limit.
+// Keeps what a job's block decodes to, while the pool's budget lasts.
 void Keep(BlockJob& job, std::span<const char> bytes) {
   if (job.oversize) return;
-  if (job.output.size() + bytes.size() > kKeptOutputLimit) {
+  if (job.kept->fetch_add(bytes.size()) + bytes.size() > kKeptOutputBudget) {
+    job.kept->fetch_sub(bytes.size() + job.output.size());
     job.oversize = true;
     std::string().swap(job.output);
     return;
@@ -20,10 +21,17 @@ void Run(BlockJob& job) {
     return true;
   });
   job.valid = result == BlockDecode::kValid;
-  if (!job.valid) job.output.clear();
+  if (!job.valid) {
+    job.kept->fetch_sub(job.output.size());
+    job.output.clear();
+  }
 }
 
 }  // namespace
+
+BlockJob::~BlockJob() {
+  if (kept != nullptr) kept->fetch_sub(output.size());
+}
 
 BlockPool::BlockPool(unsigned workers) {
   for (unsigned i = 0; i < workers; ++i) {
@@ -38,6 +46,7 @@ BlockPool::~BlockPool() {
 }
 
 void BlockPool::Submit(std::shared_ptr<BlockJob> job) {
+  job->kept = &kept_;
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));
@@ -46,6 +55,7 @@ void BlockPool::Submit(std::shared_ptr<BlockJob> job) {
 }
 
 void BlockPool::RunHere(BlockJob& job) {
+  job.kept = &kept_;
   Run(job);
   const std::lock_guard lock(mutex_);
   job.done = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Worker threads that decode bzip2 blocks with libbz2, one single-block stream each, in any
 // order; whoever submitted a job waits for that job alone.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -15,18 +16,25 @@
 
 namespace engine::bz2 {
 
-// The most decoded bytes a job keeps. A block of long runs can decode to tens of MiB; such a
-// block is only checked by the worker and decoded again, streaming, when its turn comes.
-inline constexpr std::size_t kKeptOutputLimit = 4 << 20;
+// The most decoded bytes that the jobs of one pool keep at once. A block of long runs can decode to
+// tens of MiB; one that finds the budget spent is only checked by its worker and decoded again,
+// streaming, when its turn comes.
+inline constexpr std::size_t kKeptOutputBudget = 24 << 20;
 
 struct BlockJob {
+  BlockJob() = default;
+  ~BlockJob();
+  BlockJob(const BlockJob&) = delete;
+  BlockJob& operator=(const BlockJob&) = delete;
+
   BitPiece piece;  // one block, from its magic to the next boundary (as far as anyone knows)
   int level = 9;
   // Set by the worker before `done`.
   bool valid = false;     // decoded whole, the CRC matched, every bit of the piece was used
-  bool oversize = false;  // valid, but the output was more than kKeptOutputLimit
+  bool oversize = false;  // valid, but its output did not fit the budget
   std::string output;
-  bool done = false;  // guarded by the pool's mutex
+  bool done = false;                         // guarded by the pool's mutex
+  std::atomic<std::size_t>* kept = nullptr;  // the pool's kept bytes, `output` among them
 };
 
 class BlockPool {
@@ -53,6 +61,7 @@ class BlockPool {
   std::condition_variable_any work_;
   std::condition_variable done_;
   std::deque<std::shared_ptr<BlockJob>> queue_;
+  std::atomic<std::size_t> kept_{0};
   std::vector<std::jthread> threads_;
 };
 

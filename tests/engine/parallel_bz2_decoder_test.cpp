@@ -122,7 +122,6 @@ const std::vector<Content>& Contents() {
       {"false block magics", SpellsInEveryBlock(kBlockMagic, 150'000), 1},
       {"false end magics", SpellsInEveryBlock(kEndMagic, 150'000), 1},
       {"incompressible, two blocks", RandomBytes(150'000, 3), 1},
-      {"runs that decode to more than a job keeps", std::string(6'000'000, '\0'), 1},
   };
   return contents;
 }
@@ -145,6 +144,16 @@ TEST(ParallelBz2DecoderTest, ChunksOfEverySizeDecodeLikeLibbz2) {
       EXPECT_EQ(decoder.TotalIn(), static_cast<std::int64_t>(stream.size()));
     }
   }
+}
+
+TEST(ParallelBz2DecoderTest, ABlockBeyondTheKeptBudgetIsDecodedAgainInItsTurn) {
+  // A level-9 block of zeros decodes to about 46 MB.
+  const std::string content(47'000'000, '\0');
+  const std::string stream = Bz2Compress(content, 9, 0, 0);
+  ParallelBz2Decoder decoder(2);
+  const Decoded decoded = Decode(decoder, stream, Every(7, stream.size()));
+  EXPECT_EQ(decoded.result, DecodeResult::kStreamEnd);
+  EXPECT_TRUE(decoded.output == content);
 }
 
 // Bits, most significant first.
