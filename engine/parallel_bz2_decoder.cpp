@@ -47,11 +47,6 @@ void ParallelBz2Decoder::StopWorkers() {
   pool_.reset();
 }
 
-void ParallelBz2Decoder::SetWorkers(unsigned workers) {
-  StopWorkers();
-  workers_ = workers;
-}
-
 DecodeResult ParallelBz2Decoder::Decompress(std::string_view& input, const DecodedSink& sink) {
   if (phase_ == Phase::kIdle) return DecodeResult::kIdle;
   if (phase_ == Phase::kHeader && !TakeHeader(input)) return DecodeResult::kNotBzip2;

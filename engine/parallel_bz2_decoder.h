@@ -46,8 +46,6 @@ class ParallelBz2Decoder {
   std::int64_t TotalIn() const { return totalIn_; }
   // Ends the worker threads (Init starts them again).
   void StopWorkers();
-  // Changes the worker count for the next Init (0: one per logical processor).
-  void SetWorkers(unsigned workers);
 
  private:
   enum class Phase { kIdle, kHeader, kBody };
