@@ -35,7 +35,10 @@ class Display:
         self.name = ":%d" % number
         self.env = dict(os.environ, DISPLAY=self.name)
         self._start(["Xvfb", self.name, "-screen", "0",
-                     "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"]
+                     "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp",
+                     # Without a compositing manager no client stays between tests, and a server
+                     # that resets when its last client leaves refuses connections meanwhile.
+                     "-noreset"]
                     + ([] if composited else ["-br"]))
         if not wait_for(self._ready, 30):
             self.stop()
