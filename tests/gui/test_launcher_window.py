@@ -318,12 +318,20 @@ class LauncherWindowTest(unittest.TestCase):
             # The quick check trusts what the last update applied: the damage goes unseen.
             lists = self.list_requests()
             self.start_launcher()
+            # The run's list request first: a slow (sanitized) start shows its status area before
+            # the run has written anything there.
+            self.assertTrue(wait_for(lambda: self.list_requests() == lists + 1, RUN_TIMEOUT),
+                            "the second start did not fetch files.xml")
             self.assertEqual(self.wait_for_status(UP_TO_DATE), UP_TO_DATE)
-            self.assertEqual(self.list_requests(), lists + 1)
 
         with self.subTest("Full check fetches the list again and repairs a damaged file"):
-            display.click(*self.button_point("FullCheckBtn"))
-            self.assertTrue(wait_for(lambda: self.list_requests() == lists + 2, RUN_TIMEOUT),
+            def full_check_fetched():
+                # A click while the run still ends finds the button disabled: click again.
+                if self.list_requests() == lists + 1:
+                    display.click(*self.button_point("FullCheckBtn"))
+                return wait_for(lambda: self.list_requests() == lists + 2, 5)
+
+            self.assertTrue(wait_for(full_check_fetched, RUN_TIMEOUT),
                             "Full check did not fetch files.xml again")
             with open(os.path.join(self.game, "bin", "world.pak"), "rb") as published:
                 original = published.read()
