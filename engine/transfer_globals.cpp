@@ -3,12 +3,12 @@
 namespace engine {
 
 CurlEasyHandle transferHandle;
-ParallelBz2Decoder strm;
+bz_stream strm{};
 MD5_CTX c{};
 std::u16string serverMessage;
 
 void EndDecompression() {
-  strm.End();
+  if (strm.state != nullptr) BZ2_bzDecompressEnd(&strm);
 }
 
 }  // namespace engine
