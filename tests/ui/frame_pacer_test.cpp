@@ -21,7 +21,6 @@ constexpr std::string_view kLayout = R"(
          colour="0,0,0" caption="B"/>
 </form>)";
 constexpr skin::Rect kA{0, 0, 10, 10};
-constexpr skin::Rect kB{30, 10, 40, 20};
 constexpr TimerId kFrameTimer = 0;  // the form's own; the buttons' are numbered from 1
 
 class FramePacerTest : public ::testing::Test {
