@@ -35,7 +35,7 @@ class FreeTypeTextPainter : public TextPainter {
   struct Font;
   // The installed font of that family; the first one installed when none has the name.
   Font* Find(const std::u16string& family);
-  // The font's face set to the spec's height; null when there is none.
+  // The font's face set to the requested height; null when there is none.
   FT_FaceRec_* SizedFace(const FontSpec& font);
   struct Library;
   std::unique_ptr<Library> library_;
