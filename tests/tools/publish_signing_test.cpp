@@ -3,25 +3,19 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <sstream>
 
 #include "engine/list_signature.h"
 #include "testkit/file_helpers.h"
 #include "testkit/temp_folder.h"
-#include "tools/publish/publish_command.h"
+#include "tests/support/publish_run.h"
 
 namespace publish {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::PublishRun;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-struct PublishRun {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 std::uint64_t UtcSeconds() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
@@ -42,10 +36,7 @@ class PublishSigningTest : public testing::Test {
   fs::path Public() const { return temp_.Path() / "list.pub"; }
 
   static PublishRun Publish(const std::vector<std::string>& arguments) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunPublish(arguments, out, err, false);
-    return {status, out.str(), err.str()};
+    return testing_support::RunPublishCommand(arguments);
   }
 
   PublishRun PublishGame(std::vector<std::string> extra) {

@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "testkit/file_helpers.h"
 #include "testkit/temp_folder.h"
+#include "tests/support/publish_run.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tools/publish/file_digest.h"
 
@@ -22,14 +23,9 @@ namespace publish {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::PublishRun;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-struct PublishRun {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 std::string Bunzip2(const std::string& compressed) {
   std::string out(1 << 20, '\0');
@@ -56,10 +52,7 @@ class PublishTest : public testing::Test {
   PublishRun Publish(std::vector<std::string> extra = {}) {
     std::vector<std::string> arguments = {Game().string(), Out().string(), "--threads", "2"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunPublish(arguments, out, err, false);
-    return {status, out.str(), err.str()};
+    return testing_support::RunPublishCommand(arguments);
   }
 
   // The launcher's reading of files.xml, by path.
