@@ -297,12 +297,12 @@ TEST_F(ServerParity, AFileSwappedForAFifoHoldsNoWorker) {
   const fs::path fifos = Content() / "turn-fifo";
   std::vector<std::string> names;
   std::vector<std::string> contents;
+  fs::create_directories(fifos);
   for (int i = 0; i < 40; ++i) {
     const std::string file = "f" + std::to_string(i) + ".bz2";
     names.push_back("turn\\" + file);
     contents.push_back("file " + std::to_string(i));
     WriteFile(turn / file, contents.back());
-    fs::create_directories(fifos);
     ASSERT_EQ(mkfifo((fifos / file).c_str(), 0644), 0);
   }
   std::jthread swapper([&](std::stop_token stop) {
@@ -320,7 +320,7 @@ TEST_F(ServerParity, AFileSwappedForAFifoHoldsNoWorker) {
         ++held;
         for (const std::string& name : names) OpenEveryEnd(name, {turn, fifos});
       }
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a held worker stays held
     }
   });
   for (int i = 0; i < 100; ++i) {
