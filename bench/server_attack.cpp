@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/count_options.h"
+#include "bench/command_options.h"
 #include "testkit/attack_load.h"
 #include "testkit/file_helpers.h"
 #include "testkit/http_client.h"
@@ -193,16 +193,6 @@ void ReportFlood(const PatchServerProcess& server) {
       static_cast<double>(server.PeakKib()) / 1024, static_cast<double>(quiet) / 1024);
 }
 
-Settings ReadSettings(int argc, char** argv) {
-  Settings settings;
-  bench::ReadCountOptions(argc, argv,
-                          {{"--slow", &settings.slow},
-                           {"--silent", &settings.silent},
-                           {"--seconds", &settings.seconds}},
-                          0);
-  return settings;
-}
-
 // Both ends of every attack connection live in this machine: room for them all.
 void RaiseDescriptorLimit() {
   rlimit limit{};
@@ -215,10 +205,11 @@ void RaiseDescriptorLimit() {
 
 int main(int argc, char** argv) {
   Settings settings;
-  try {
-    settings = ReadSettings(argc, argv);
-  } catch (const std::exception&) {
-    std::cerr << "usage: server_attack [--slow N] [--silent N] [--seconds N]\n";
+  if (!bench::ReadOptionsOrShowUsage(argc, argv,
+                                     {{"--slow", &settings.slow},
+                                      {"--silent", &settings.silent},
+                                      {"--seconds", &settings.seconds}},
+                                     0, "server_attack [--slow N] [--silent N] [--seconds N]")) {
     return 2;
   }
   RaiseDescriptorLimit();

@@ -12,11 +12,11 @@
 // The content folder is the folder of this script, or the one that the web server names in the
 // CONTENT_ROOT parameter (nginx: fastcgi_param CONTENT_ROOT /srv/patch;). Nothing outside it is
 // ever read: names with "..", "." or empty components and absolute names are refused, and every
-// file is opened first and then checked to be a regular file whose path, as the kernel holds it
-// for the open file (/proc/self/fd), lies below the folder (symbolic links inside it are
-// followed). Names are matched byte for byte: on Linux a name
-// in other letter case is missing. A batch naming a file twice, or more names than a batch can
-// hold, is refused before anything is sent.
+// file is opened first (without waiting, so that a FIFO never holds a worker) and then checked to
+// be a regular file whose path, as the kernel holds it for the open file (/proc/self/fd), lies
+// below the folder (symbolic links inside it are followed). Names are matched byte for byte: on
+// Linux a name in other letter case is missing. A batch naming a file twice, or more names than a
+// batch can hold, is refused before anything is sent.
 //
 // patch-server answers the same requests with the same bytes; keep the two in step
 // (tools/patch-server/batch_request.cpp and batch_stream.cpp).
@@ -200,8 +200,11 @@ function opened_path(array $opened, string $expected): string|false
 function open_file(string $root, string $name)
 {
     $path = $root . '/' . str_replace('\\', '/', $name);
-    // A FIFO is never opened: it would hold the worker until a writer came.
-    if (!is_file($path) || ($file = @fopen($path, 'rb')) === false) {
+    // "n" opens without waiting (O_NONBLOCK): the open of a FIFO would otherwise hold the worker
+    // until a writer came, and a check before the open cannot tell what the open will find. A
+    // regular file reads the same either way; anything else is refused below.
+    $file = @fopen($path, 'rbn');
+    if ($file === false) {
         return false;
     }
     $opened = fstat($file);

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+
+#include "testkit/process_stats.h"
 
 namespace testing_support {
 namespace {
@@ -15,12 +18,19 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+std::string StartCommand(const std::filesystem::path& contentFolder,
+                         const std::filesystem::path& state, const PhpServerOptions& options) {
+  std::string command = Quoted(LAUNCHER_PHP_SERVER_SCRIPT) + " start ";
+  if (!options.script.empty()) command += "--script " + Quoted(options.script.string()) + " ";
+  if (options.siteLimits) command += "--site-limits ";
+  return command + Quoted(contentFolder.string()) + " " + Quoted(state.string()) + " " +
+         std::to_string(getpid());
+}
+
 }  // namespace
 
-PhpServer::PhpServer(const std::filesystem::path& contentFolder) {
-  const std::string command = Quoted(LAUNCHER_PHP_SERVER_SCRIPT) + " start " +
-                              Quoted(contentFolder.string()) + " " +
-                              Quoted(state_.Path().string()) + " " + std::to_string(getpid());
+PhpServer::PhpServer(const std::filesystem::path& contentFolder, const PhpServerOptions& options) {
+  const std::string command = StartCommand(contentFolder, state_.Path(), options);
   FILE* output = popen(command.c_str(), "r");
   if (!output) throw std::runtime_error("cannot run " + command);
   char line[256] = "";
@@ -37,6 +47,12 @@ PhpServer::~PhpServer() {
   const std::string command =
       Quoted(LAUNCHER_PHP_SERVER_SCRIPT) + " stop " + Quoted(state_.Path().string());
   [[maybe_unused]] const int status = std::system(command.c_str());
+}
+
+std::vector<int> PhpServer::Processes(const char* pidFile) const {
+  std::ifstream file(state_.Path() / pidFile);
+  int pid = 0;
+  return file >> pid ? ProcessWithChildren(pid) : std::vector<int>{};
 }
 
 }  // namespace testing_support

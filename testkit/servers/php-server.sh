@@ -3,10 +3,13 @@
 # and benchmarks. Everything (configs, sockets, logs, pid files) lives in a state folder that the
 # caller names; the machine's own nginx and php-fpm set-up is never touched.
 #
-#   php-server.sh start CONTENT_DIR STATE_DIR [OWNER_PID]
+#   php-server.sh start [--script PHP_FILE] [--site-limits] CONTENT_DIR STATE_DIR [OWNER_PID]
 #       Prints the base address ("http://127.0.0.1:PORT/") as its only line of output. Listens on
 #       127.0.0.1 only, on a free port. The servers stop by themselves when OWNER_PID (default: the
 #       caller's process) has gone, or after LAUNCHER_SERVER_LIFETIME seconds (default 3600).
+#       --script serves another batch script in place of server/download.php (a benchmark's
+#       reference); --site-limits keeps the example's batch rate per address, which is otherwise
+#       opened up for measurements.
 #   php-server.sh stop STATE_DIR
 #       Stops what `start` started there; safe to call twice.
 #
@@ -17,7 +20,8 @@ set -euo pipefail
 
 readonly SCRIPT=$(readlink -f "${BASH_SOURCE[0]}")
 readonly SCRIPT_DIR=$(dirname "$SCRIPT")
-readonly DOWNLOAD_PHP=$SCRIPT_DIR/../../server/download.php
+download_php=$SCRIPT_DIR/../../server/download.php
+site_limits=no
 readonly SITE_EXAMPLE=$SCRIPT_DIR/../../server/nginx.conf.example
 
 die() {
@@ -85,15 +89,17 @@ write_fpm_config() {
 
 # The shipped site example, served from CONTENT_DIR at the address's root on 127.0.0.1:PORT with
 # this state folder's php-fpm: its paths, port and host name replaced, the batch rate opened up
-# for measurements, and its catch-all location dropped (the content location is "/" here).
+# for measurements (unless --site-limits), and its catch-all location dropped (the content location
+# is "/" here).
 write_site_config() {
-  local state=$1 content=$2 port=$3
+  local state=$1 content=$2 port=$3 rate=rate=100000r/s
+  if [[ $site_limits == yes ]]; then rate='&'; fi
   sed -e "s|listen 80|listen 127.0.0.1:$port|" \
     -e "s|server_name patch.example.com;|server_name 127.0.0.1 localhost;|" \
     -e "s|root /srv/patch;|root $content;|" \
     -e "s|/srv/download.php|$state/download.php|" \
     -e "s|unix:/run/php/php8.2-fpm.sock|unix:$state/php-fpm.sock|" \
-    -e "s|rate=20r/s|rate=100000r/s|" \
+    -e "s|rate=20r/s|$rate|" \
     -e 's|\$document_root/zentora|$document_root|' \
     -e '/# everything else$/d' \
     -e 's|/zentora/|/|g' \
@@ -162,6 +168,14 @@ start_watchdog() {
 
 start() {
   local content state owner user port fpm
+  while [[ ${1:-} == --* ]]; do
+    case $1 in
+      --script) [[ -f ${2:-} ]] || die "--script needs a PHP file"; download_php=$(readlink -f "$2"); shift 2 ;;
+      --site-limits) site_limits=yes; shift ;;
+      *) die "unknown option $1" ;;
+    esac
+  done
+  [[ $# -ge 2 ]] || die "usage: php-server.sh start [--script PHP_FILE] [--site-limits] CONTENT_DIR STATE_DIR [OWNER_PID]"
   content=$(cd "$1" && pwd)
   state=$2
   owner=${3:-$PPID}
@@ -170,7 +184,7 @@ start() {
   mkdir -p "$state"
   state=$(cd "$state" && pwd)
   chmod 755 "$state"
-  cp "$DOWNLOAD_PHP" "$state/download.php"
+  cp "$download_php" "$state/download.php"
   chmod 644 "$state/download.php"
   write_fpm_config "$state" "$user"
   fpm=$(php_fpm_binary)
@@ -207,8 +221,8 @@ stop() {
 }
 
 case "${1:-}" in
-  start) [[ $# -ge 3 ]] || die "usage: php-server.sh start CONTENT_DIR STATE_DIR [OWNER_PID]"; start "$2" "$3" "${4:-}" ;;
+  start) shift; start "$@" ;;
   stop) [[ $# -eq 2 ]] || die "usage: php-server.sh stop STATE_DIR"; stop "$2" ;;
   watch) watch "$2" "$3" "$4" ;;
-  *) die "usage: php-server.sh start CONTENT_DIR STATE_DIR [OWNER_PID] | stop STATE_DIR" ;;
+  *) die "usage: php-server.sh start [--script PHP_FILE] [--site-limits] CONTENT_DIR STATE_DIR [OWNER_PID] | stop STATE_DIR" ;;
 esac

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "testkit/file_helpers.h"
 #include "testkit/http_client.h"
 #include "testkit/php_server.h"
+#include "testkit/process_stats.h"
 #include "testkit/raw_connection.h"
 #include "testkit/running_patch_server.h"
 #include "testkit/temp_folder.h"
@@ -34,6 +37,29 @@ std::string RandomBytes(std::size_t count) {
   std::string bytes(count, '\0');
   for (char& c : bytes) c = static_cast<char>(random());
   return bytes;
+}
+
+// The answer to a batch of `names` whose files hold `contents`: the files, or the first of them
+// followed by "Missing " and the next name.
+bool FilesThenMissing(const std::string& body, const std::vector<std::string>& names,
+                      const std::vector<std::string>& contents) {
+  std::string files;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (body == files + "Missing " + names[i]) return true;
+    files += contents[i];
+  }
+  return body == files;
+}
+
+// Opens `name` (a batch name, "\\" separated) below each folder for writing without waiting, and
+// closes it again: a reader that waits in the open of that FIFO goes on (and finds it empty).
+// Where the name is a regular file, nothing is written.
+void OpenEveryEnd(const std::string& name, const std::vector<fs::path>& folders) {
+  const std::string relative = name.substr(name.find('\\') + 1);
+  for (const fs::path& folder : folders) {
+    const int end = open((folder / relative).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (end >= 0) close(end);
+  }
 }
 
 class ServerParity : public testing::Test {
@@ -259,6 +285,54 @@ TEST_F(ServerParity, AFolderSwappedForALinkNeverLeadsOutside) {
       ASSERT_EQ(single.body.find(kSecret), std::string::npos) << base << " after " << i;
     }
   }
+}
+
+// Folders "turn" (files) and "turn-fifo" (FIFOs under the same names) change places all the
+// time while batches name the files: each answer is the files, or ends with "Missing" at a FIFO,
+// and no PHP worker ever waits in an open for a FIFO's writer (it would stay there until php-fpm's
+// request time-out). A watcher frees any worker it finds waiting, so that the run goes on to count
+// them all.
+TEST_F(ServerParity, AFileSwappedForAFifoHoldsNoWorker) {
+  const fs::path turn = Content() / "turn";
+  const fs::path fifos = Content() / "turn-fifo";
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+  fs::create_directories(fifos);
+  for (int i = 0; i < 40; ++i) {
+    const std::string file = "f" + std::to_string(i) + ".bz2";
+    names.push_back("turn\\" + file);
+    contents.push_back("file " + std::to_string(i));
+    WriteFile(turn / file, contents.back());
+    ASSERT_EQ(mkfifo((fifos / file).c_str(), 0644), 0);
+  }
+  std::jthread swapper([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      ASSERT_EQ(renameat2(AT_FDCWD, turn.c_str(), AT_FDCWD, fifos.c_str(), RENAME_EXCHANGE), 0);
+    }
+  });
+  std::atomic<int> held = 0;
+  std::jthread watcher([&](std::stop_token stop) {
+    const std::vector<int> pool = php_->PoolProcesses();
+    while (!stop.stop_requested()) {
+      for (const int pid : pool) {
+        const std::string channel = testing_support::WaitChannel(pid);
+        if (channel != "wait_for_partner" && channel != "fifo_open") continue;
+        ++held;
+        for (const std::string& name : names) OpenEveryEnd(name, {turn, fifos});
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a held worker stays held
+    }
+  });
+  for (int i = 0; i < 100; ++i) {
+    for (const std::string& base : {patch_->BaseAddress(), php_->BaseAddress()}) {
+      const HttpAnswer answer = testing_support::PostBatch(base, names);
+      ASSERT_EQ(answer.status, 200) << base << " after " << i;
+      ASSERT_TRUE(FilesThenMissing(answer.body, names, contents)) << base << ": " << answer.body;
+    }
+  }
+  watcher.request_stop();
+  watcher.join();
+  EXPECT_EQ(held.load(), 0) << "PHP workers waited for a FIFO's writer";
 }
 
 // A header that trickles in, one byte of a valid field at a time, is ended by both servers at
