@@ -113,9 +113,12 @@ void LayerWindow::SetHints(Window owner, const std::u16string& caption) {
   Atom close = XInternAtom(display_, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display_, window_, &close, 1);
   RemoveDecorations(display_, window_);
-  // The main window owns the taskbar entry; the windows it owns have none.
-  if (owner != None)
+  // The main window owns the taskbar entry and its icon; the windows it owns have none.
+  if (owner == None) {
+    SetProgramIcon(display_, window_);
+  } else {
     SetAtomProperty(display_, window_, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");
+  }
 }
 
 void LayerWindow::Show() {
