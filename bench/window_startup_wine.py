@@ -7,9 +7,8 @@ the same run. The difference is what the launcher itself spends before its windo
         --reference build/mingw64/tests/gui_test_game.exe [--runs 5]
 
 The launcher is the window tests' build (settings for http://127.0.0.1:18642/); a server that
-answers at once serves a game of one small file there. Both layers count as painted when a pixel of
-the background's emblem and the close button's opaque pixel show on the screen, read through one X
-connection (a fraction of a millisecond each).
+answers at once serves a game of one small file there. When both layers count as painted is
+painted_window.py's.
 """
 import argparse
 import os
@@ -20,37 +19,16 @@ import sys
 import tempfile
 import time
 
+from painted_window import expected_pixels, wait_until_painted
+from screen import PixelReader  # noqa: E402 (painted_window puts tests/gui on the path)
 from wine_session import HERE, WineSession
-from screen import PixelReader, read_rgba  # noqa: E402 (wine_session puts tests/gui on the path)
-
-SKIN = os.path.join(HERE, "..", "resources", "skin")
-ORIGIN = ((1280 - 849) // 2, (1024 - 645) // 2)  # both layers are centred on the screen
-EMBLEM = (330, 95)  # an opaque pixel of the skin's emblem: only the background layer shows it
-CLOSE = (772 + 7, 149 + 6)  # an opaque pixel of the close button: only the foreground shows it
-
-
-def close(a, b):
-    return max(abs(p - q) for p, q in zip(a, b)) <= 8
-
-
-def expected_pixels():
-    skin = read_rgba(os.path.join(SKIN, "pack", "-1.png"))
-    button = read_rgba(os.path.join(SKIN, "layout", "close_up.png"))
-    emblem = skin.pixel(*EMBLEM)[:3]
-    r, g, b, a = button.pixel(CLOSE[0] - 772, CLOSE[1] - 149)
-    below = skin.pixel(*CLOSE)[:3]
-    return emblem, tuple((t * a + s * (255 - a) + 127) // 255 for t, s in zip((r, g, b), below))
 
 
 def time_launcher(wine, screen, folder, expected):
     start = time.monotonic()
     process = wine.start(["launcher.exe"], folder)
     try:
-        for point, want in zip((EMBLEM, CLOSE), expected):
-            while not close(screen.pixel(ORIGIN[0] + point[0], ORIGIN[1] + point[1]), want):
-                if time.monotonic() - start > 60:
-                    raise RuntimeError("the launcher's window did not appear")
-        return time.monotonic() - start
+        return wait_until_painted(screen, expected, start)
     finally:
         process.kill()
         process.wait()

@@ -13,9 +13,9 @@ with xcompmgr:
         --server build/release/tools/patch-server [--runs 5] [--mib 256]
 
 The launcher is the window tests' build (settings for http://127.0.0.1:18642/ and bin\\game.exe);
-patch-server serves the content there. Painted is read through 1-pixel screenshots as in
-window_startup_wine.py (each takes a few milliseconds; the figure carries that resolution). The
-window's update has ended when its data.dat appears.
+patch-server serves the content there. When both layers count as painted is painted_window.py's.
+The window's update has ended when its data.dat appears. Beside each time, the processor time
+(user + system) of the program: on a machine shared with other work it moves less than wall time.
 """
 import argparse
 import os
@@ -29,30 +29,33 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "gui"))
 sys.path.insert(0, HERE)
+from painted_window import expected_pixels, wait_until_painted  # noqa: E402
 from run_benchmarks import MIB, peak_memory_kib, write_tree  # noqa: E402
-from screen import Display  # noqa: E402
-from window_startup_wine import CLOSE, EMBLEM, ORIGIN, close, expected_pixels, pixel  # noqa: E402
+from screen import Display, PixelReader  # noqa: E402
 
 ADDRESS = "http://127.0.0.1:18642/"
 
 
-def painted(display, expected):
-    return all(close(pixel(display, ORIGIN[0] + x, ORIGIN[1] + y), want)
-               for (x, y), want in zip((EMBLEM, CLOSE), expected))
+def reaped(process, options=0):
+    """The processor seconds (user + system) an ended process used, once it is reaped; None while
+    it runs (options os.WNOHANG)."""
+    pid, status, usage = os.wait4(process.pid, options)
+    if not pid:
+        return None
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return usage.ru_utime + usage.ru_stime
 
 
-def time_startup(display, launcher, folder, expected):
+def time_startup(display, screen, launcher, folder, expected):
+    """Seconds to both layers painted and the processor seconds the launcher used meanwhile."""
     start = time.monotonic()
     process = subprocess.Popen([launcher], cwd=folder, env=display.env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        while not painted(display, expected):
-            if time.monotonic() - start > 60:
-                raise RuntimeError("the launcher's window did not appear")
-        return time.monotonic() - start
+        seconds = wait_until_painted(screen, expected, start)
     finally:
         process.kill()
-        process.wait()
+    return seconds, reaped(process)
 
 
 def time_reference(display):
@@ -62,36 +65,39 @@ def time_reference(display):
 
 
 def watch(process, done):
-    """Seconds until `done()` (or the process's end) and the process's peak memory in KiB."""
+    """Seconds until `done()` or the process's end, its peak memory in KiB and its processor
+    seconds; the process is ended (killed if `done()` came first) and reaped on return."""
     start = time.perf_counter()
     peak = 0
-    while process.poll() is None and not done():
+    cpu = None
+    while cpu is None and not done():
         peak = max(peak, peak_memory_kib(process.pid))
         time.sleep(0.02)
-    return time.perf_counter() - start, peak
+        cpu = reaped(process, os.WNOHANG)
+    seconds = time.perf_counter() - start
+    if cpu is None:
+        process.kill()
+        cpu = reaped(process)
+    return seconds, peak, cpu
 
 
 def update_through_window(display, launcher, player):
     stamp = os.path.join(player, "bin", "data.dat")
     process = subprocess.Popen([launcher], cwd=player, env=display.env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        seconds, peak = watch(process, lambda: os.path.exists(stamp))
-    finally:
-        process.kill()
-        process.wait()
+    figures = watch(process, lambda: os.path.exists(stamp))
     if not os.path.exists(stamp):
         raise RuntimeError("the window's update did not finish")
-    return seconds, peak
+    return figures
 
 
 def update_through_cli(cli, player):
     process = subprocess.Popen([cli, "--dir", player, "--address", ADDRESS, "--game-exe",
                                 "bin\\game.exe"], stdout=subprocess.DEVNULL)
-    seconds, peak = watch(process, lambda: False)
+    figures = watch(process, lambda: False)
     if process.returncode != 0:
         raise RuntimeError("launcher-cli ended with %d" % process.returncode)
-    return seconds, peak
+    return figures
 
 
 def prepare(work, launcher, publish, mib):
@@ -111,21 +117,28 @@ def prepare(work, launcher, publish, mib):
 def bench_startup(display, work, runs):
     expected = expected_pixels()
     folder = os.path.join(work, "startup")
-    ours = statistics.median(
-        time_startup(display, os.path.join(folder, "launcher"), folder, expected)
-        for _ in range(runs))
+    screen = PixelReader(display.name)
+    try:
+        timings = [time_startup(display, screen, os.path.join(folder, "launcher"), folder,
+                                expected) for _ in range(runs)]
+    finally:
+        screen.close()
+    ours = statistics.median(seconds for seconds, _ in timings)
+    cpu = statistics.median(cpu for _, cpu in timings)
     reference = statistics.median(time_reference(display) for _ in range(runs))
     print("start to both layers painted (median of %d):" % runs)
-    print("  launcher %.0f ms; a bare X client's start and end %.0f ms (ratio %.1f)"
-          % (ours * 1000, reference * 1000, ours / reference))
+    print("  launcher %.0f ms (processor %.0f ms); a bare X client's start and end %.0f ms"
+          % (ours * 1000, cpu * 1000, reference * 1000))
 
 
 def bench_update(display, work, cli, mib):
-    window, window_peak = update_through_window(display, os.path.join(work, "window", "launcher"),
-                                                os.path.join(work, "window"))
-    terminal, cli_peak = update_through_cli(cli, os.path.join(work, "cli"))
+    window, window_peak, window_cpu = update_through_window(
+        display, os.path.join(work, "window", "launcher"), os.path.join(work, "window"))
+    terminal, cli_peak, cli_cpu = update_through_cli(cli, os.path.join(work, "cli"))
     print("full update of %d MiB in 8 files over loopback (patch-server):" % mib)
     print("  window %.2f s, launcher-cli %.2f s: ratio %.2f" % (window, terminal, terminal / window))
+    print("  processor (user + system): window %.2f s, launcher-cli %.2f s: ratio %.2f"
+          % (window_cpu, cli_cpu, cli_cpu / window_cpu))
     print("  peak memory: window %.1f MiB, launcher-cli %.1f MiB"
           % (window_peak / 1024, cli_peak / 1024))
 

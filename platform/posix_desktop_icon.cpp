@@ -7,6 +7,7 @@
 #include "platform/desktop_icon.h"
 #include "platform/exception.h"
 #include "platform/files.h"
+#include "platform/icon_file.h"
 #include "platform/posix_path.h"
 
 namespace platform {
@@ -69,20 +70,40 @@ std::string ExecArgument(std::string_view program) {
   return out + "\"";
 }
 
+// The largest picture of the program's icon file, installed where the icon theme's users look:
+// $XDG_DATA_HOME/icons/hicolor/<side>x<side>/apps/<name>.png. Its path; empty when the program has
+// no such picture or it cannot be written.
+std::string InstallIcon(const std::string& name) {
+  const auto file = ProgramIconFile();
+  const std::optional<IconEntry> picture = file ? LargestPng(IconEntries(*file)) : std::nullopt;
+  if (!picture) return {};
+  const std::string side = std::to_string(picture->width) + "x" + std::to_string(picture->height);
+  const std::string home = EnvOr("HOME", "");
+  const std::string folder =
+      EnvOr("XDG_DATA_HOME", home + "/.local/share") + "/icons/hicolor/" + side + "/apps";
+  const std::string path = folder + "/" + name + ".png";
+  if (!CreateFolderPath(Utf16FromUtf8(folder))) return {};
+  RefuseLink(Utf16FromUtf8(path));
+  return WriteWholeFile(Utf16FromUtf8(path), picture->bytes) ? path : std::string();
+}
+
 }  // namespace
 
 void CreateDesktopIcon(std::u16string_view target, std::u16string_view name,
                        std::u16string_view workingFolder, std::u16string_view description) {
   if (name.empty()) return;
   const std::string path = DesktopFolder() + "/" + NativePath(name) + ".desktop";
+  RefuseLink(Utf16FromUtf8(path));
+  FileHandle file = CreateAnew(Utf16FromUtf8(path), ShareMode::kRead);
+  if (!file.IsOpen()) return;
+  // The icon goes with a shortcut only: no desktop folder, nothing installed.
+  const std::string icon = InstallIcon(NativePath(name));
   const std::string entry =
       "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + EntryValue(Utf8FromUtf16(name)) +
       "\nComment=" + EntryValue(Utf8FromUtf16(description)) +
       "\nExec=" + EntryValue(ExecArgument(NativePath(target))) +
-      "\nPath=" + EntryValue(NativePath(workingFolder)) + "\nTerminal=false\n";
-  RefuseLink(Utf16FromUtf8(path));
-  FileHandle file = CreateAnew(Utf16FromUtf8(path), ShareMode::kRead);
-  if (!file.IsOpen()) return;
+      "\nPath=" + EntryValue(NativePath(workingFolder)) +
+      (icon.empty() ? "" : "\nIcon=" + EntryValue(icon)) + "\nTerminal=false\n";
   file.Write(entry.data(), entry.size());
   file.Close();
   // Desktops start only launchers that are marked executable.

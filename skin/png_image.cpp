@@ -168,15 +168,26 @@ void PngImage::RemoveTransparency() {
 void PngImage::Draw(Surface& target, const Rect& destination) const {
   if (Empty() || destination.Empty()) return;
   const Rect visible = destination.Intersect(target.Bounds());
+  if (visible.Empty()) return;
+  // The source column of each visible column, worked out once for all rows.
+  std::vector<std::size_t> columns;
+  columns.reserve(static_cast<std::size_t>(visible.Width()));
+  for (std::int64_t x = visible.left; x < visible.right; ++x) {
+    const auto sourceX = (x - destination.left) * width_ / destination.Width();
+    columns.push_back(static_cast<std::size_t>(sourceX) * static_cast<std::size_t>(channels_));
+  }
   for (std::int64_t y = visible.top; y < visible.bottom; ++y) {
     const auto sourceY = static_cast<int>((y - destination.top) * height_ / destination.Height());
-    for (std::int64_t x = visible.left; x < visible.right; ++x) {
-      const auto sourceX = static_cast<int>((x - destination.left) * width_ / destination.Width());
-      const Rgba s = Pixel(sourceX, sourceY);
-      const Rgb d = target.Pixel(static_cast<int>(x), static_cast<int>(y));
-      target.SetPixel(static_cast<int>(x), static_cast<int>(y),
-                      {Blend(s.red, d.red, s.alpha), Blend(s.green, d.green, s.alpha),
-                       Blend(s.blue, d.blue, s.alpha)});
+    const std::uint8_t* row = Row(sourceY).data();
+    // Surface rows hold blue, green, red; picture rows red, green, blue (and alpha).
+    std::uint8_t* out = target.Row(static_cast<int>(y)).data() + visible.left * 3;
+    for (const std::size_t column : columns) {
+      const std::uint8_t* in = row + column;
+      const std::uint8_t alpha = HasAlpha() ? in[3] : std::uint8_t{255};
+      out[0] = Blend(in[2], out[0], alpha);
+      out[1] = Blend(in[1], out[1], alpha);
+      out[2] = Blend(in[0], out[2], alpha);
+      out += 3;
     }
   }
 }

@@ -8,10 +8,15 @@ namespace {
 void CopyArea(const PngImage& picture, Surface& target, const Rect& area) {
   const Rect visible =
       area.Intersect(target.Bounds()).Intersect({0, 0, picture.Width(), picture.Height()});
+  const auto channels = static_cast<std::size_t>(picture.Channels());
   for (auto y = static_cast<int>(visible.top); y < visible.bottom; ++y) {
-    for (auto x = static_cast<int>(visible.left); x < visible.right; ++x) {
-      const Rgba p = picture.Pixel(x, y);
-      target.SetPixel(x, y, {p.red, p.green, p.blue});
+    // The picture's red, green, blue (alpha ignored) to the surface's blue, green, red.
+    const std::uint8_t* in = picture.Row(y).data() + visible.left * channels;
+    std::uint8_t* out = target.Row(y).data() + visible.left * 3;
+    for (auto x = visible.left; x < visible.right; ++x, in += channels, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
     }
   }
 }

@@ -109,28 +109,18 @@ void X11WindowSystem::WaitForInput() {
     if (!layer) continue;
     for (const auto& [id, timer] : layer->Timers()) next = std::min(next, timer.due);
   }
-  if (std::any_of(windows_.begin(), windows_.end(),
-                  [](const auto& layer) { return layer && layer->HasPending(); })) {
-    next = std::min(next, next_paint_);
-  }
   const std::uint64_t now = NowMs();
   const int timeout = next == UINT64_MAX ? -1 : static_cast<int>(next > now ? next - now : 0);
   pollfd watched[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_.ReadEnd(), POLLIN, 0}};
   poll(watched, 2, timeout);
 }
 
-// A run posts its progress far more often than a screen shows it: the layers paint what was
-// invalidated at most once a frame, so the window thread leaves the run its processor.
+// The form asks for paints at most once a frame (ui/frame_pacer), so what is pending is painted in
+// the same round of the loop.
 void X11WindowSystem::PaintLayers() {
-  const std::uint64_t now = NowMs();
-  if (now < next_paint_) return;
-  bool painted = false;
   for (const auto& layer : windows_) {
-    if (!layer || !layer->HasPending()) continue;
-    layer->PaintPending();
-    painted = true;
+    if (layer && layer->HasPending()) layer->PaintPending();
   }
-  if (painted) next_paint_ = now + kFrameMs;
 }
 
 void X11WindowSystem::RunMessageLoop() {

@@ -101,7 +101,6 @@ void LayerWindow::CreateWindow(int width, int height, bool argb, Window owner) {
                           static_cast<unsigned>(height), 0, depth_, InputOutput, visual_,
                           CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
   gc_ = XCreateGC(display_, window_, 0, nullptr);
-  shown_ = skin::Surface(width, height);
   if (owner != None) XSetTransientForHint(display_, window_, owner);
 }
 
@@ -113,9 +112,12 @@ void LayerWindow::SetHints(Window owner, const std::u16string& caption) {
   Atom close = XInternAtom(display_, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display_, window_, &close, 1);
   RemoveDecorations(display_, window_);
-  // The main window owns the taskbar entry; the windows it owns have none.
-  if (owner != None)
+  // The main window owns the taskbar entry and its icon; the windows it owns have none.
+  if (owner == None) {
+    SetProgramIcon(display_, window_);
+  } else {
     SetAtomProperty(display_, window_, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");
+  }
 }
 
 void LayerWindow::Show() {
@@ -142,6 +144,7 @@ void LayerWindow::SetAlphaBitmap(const AlphaBitmap& bitmap) {
   image->data = nullptr;  // the vector owns the pixels
   XDestroyImage(image);
   XSetWindowBackgroundPixmap(display_, window_, background_);
+  pending_.reset();
   if (depth_ != 32) {
     shape_ = OpaqueRuns(bitmap);
     XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, shape_.data(),
@@ -198,6 +201,8 @@ void LayerWindow::UpdateShape() {
 }
 
 void LayerWindow::Present(const skin::Surface& surface, const skin::Rect& dirty) {
+  if (background_ != None) return;  // the layer shows its skin picture
+  // The copy is made at the first paint: a layer that never paints keeps none.
   if (shown_.Width() != surface.Width() || shown_.Height() != surface.Height()) {
     shown_.Resize(surface.Width(), surface.Height());
   }
@@ -222,6 +227,8 @@ void LayerWindow::Redraw(const skin::Rect& dirty) {
 }
 
 void LayerWindow::Invalidate(const skin::Rect& area) {
+  // A layer with a skin picture is not painted by the logic, as a layered window on Windows is not.
+  if (background_ != None) return;
   if (!pending_) {
     pending_ = area;
     return;

@@ -64,7 +64,8 @@ class LayerWindow {
   Colormap colormap_ = None;
   Pixmap background_ = None;
   GC gc_ = nullptr;
-  skin::Surface shown_;  // what the window shows, for redraws and the colour key's shape
+  skin::Surface shown_;  // what the window shows (from the first Present), for redraws and the
+                         // colour key's shape
   std::optional<PixelRegion> region_;
   bool colourKey_ = false;
   std::vector<XRectangle> shape_;

@@ -16,6 +16,7 @@ constexpr int kIconSize = 32;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 26;
 constexpr int kMinimumWidth = 240;
+constexpr int kWidestText = 600;  // longer lines wrap, as the system's boxes do
 constexpr skin::Rgb kBody{255, 255, 255};
 constexpr skin::Rgb kFooter{240, 240, 240};
 constexpr skin::Rgb kTitleBar{60, 60, 64};
@@ -84,18 +85,6 @@ void PaintIcon(FreeTypeTextPainter& text, skin::Surface& surface, const skin::Re
 
 }  // namespace
 
-std::vector<std::u16string> MessageLines(std::u16string_view text) {
-  std::vector<std::u16string> lines;
-  for (;;) {
-    const std::size_t end = text.find(u'\n');
-    std::u16string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (end == std::u16string_view::npos) return lines;
-    text.remove_prefix(end + 1);
-  }
-}
-
 MessageDialog::MessageDialog(Display* display, FreeTypeTextPainter& text,
                              const MessageText& message, Window owner, bool titled)
     : display_(display) {
@@ -110,26 +99,35 @@ MessageDialog::~MessageDialog() {
   XFlush(display_);
 }
 
+// The lines wrap to a box that fits the screen; a text too long for it is cut.
+LineLimits MessageDialog::Limits(int textLeft) const {
+  const int screen = DefaultScreen(display_);
+  const int chrome = title_height_ + 2 * kMargin + 20 + kButtonHeight;
+  return {std::min(kWidestText, DisplayWidth(display_, screen) - textLeft - kMargin),
+          std::max(1, (DisplayHeight(display_, screen) - chrome) / line_height_)};
+}
+
 void MessageDialog::Layout(FreeTypeTextPainter& text, const MessageText& message, bool titled) {
   const FontSpec font = Font(15, {});
-  lines_ = MessageLines(message.text);
-  line_height_ = std::max(text.LineHeight(font), 17);
-  int widest = 0;
-  for (const std::u16string& line : lines_) widest = std::max(widest, text.Width(line, font));
   const bool icon = message.icon != platform::MessageIcon::kNone;
+  const int textLeft = kMargin + (icon ? kIconSize + 12 : 0);
   title_height_ = titled ? 24 : 0;
+  line_height_ = std::max(text.LineHeight(font), 17);
+  const auto width = [&text, &font](std::u16string_view line) { return text.Width(line, font); };
+  lines_ = MessageLines(message.text, Limits(textLeft), width);
+  int widest = 0;
+  for (const std::u16string& line : lines_) widest = std::max(widest, width(line));
   const int textHeight = line_height_ * static_cast<int>(lines_.size());
   const int bodyHeight = std::max(icon ? kIconSize : 0, textHeight);
   const int top = title_height_ + kMargin;
-  const int textLeft = kMargin + (icon ? kIconSize + 12 : 0);
-  const int width = std::max(textLeft + widest + kMargin, kMinimumWidth);
+  const int boxWidth = std::max(textLeft + widest + kMargin, kMinimumWidth);
   icon_box_ = {kMargin, top, kMargin + kIconSize, top + kIconSize};
   const int textTop = top + (bodyHeight - textHeight) / 2;
-  text_box_ = {textLeft, textTop, width - kMargin, textTop + textHeight};
+  text_box_ = {textLeft, textTop, boxWidth - kMargin, textTop + textHeight};
   const int buttonTop = top + bodyHeight + kMargin + 10;
-  const int buttonLeft = width - kMargin - kButtonWidth;
+  const int buttonLeft = boxWidth - kMargin - kButtonWidth;
   button_ = {buttonLeft, buttonTop, buttonLeft + kButtonWidth, buttonTop + kButtonHeight};
-  pixels_ = skin::Surface(width, buttonTop + kButtonHeight + 10);
+  pixels_ = skin::Surface(boxWidth, buttonTop + kButtonHeight + 10);
 }
 
 void MessageDialog::Paint(FreeTypeTextPainter& text, const MessageText& message) {

@@ -1,7 +1,8 @@
 #pragma once
-// One message box on X11: its caption, its text with the text's line breaks, an icon of its kind
-// and an OK button, drawn with the launcher's FreeType text; Enter, Escape, Space, the OK button
-// and the window manager's close all dismiss it. Used only by x11_* sources.
+// One message box on X11: its caption, its text with the text's line breaks (long lines wrapped,
+// see ui/message_lines), an icon of its kind and an OK button, drawn with the launcher's FreeType
+// text; Enter, Escape, Space, the OK button and the window manager's close all dismiss it. Used
+// only by x11_* sources.
 #include <X11/Xlib.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "skin/surface.h"
 #include "ui/message_box_queue.h"
+#include "ui/message_lines.h"
 #include "ui/x11_text_painter.h"
 
 namespace ui::x11 {
@@ -29,6 +31,7 @@ class MessageDialog {
   void Handle(const XEvent& event);
 
  private:
+  LineLimits Limits(int textLeft) const;
   void Layout(FreeTypeTextPainter& text, const MessageText& message, bool titled);
   void Paint(FreeTypeTextPainter& text, const MessageText& message);
   void CreateWindow(Window owner, const std::u16string& caption);
@@ -48,8 +51,5 @@ class MessageDialog {
   bool pressed_ = false;
   bool dismissed_ = false;
 };
-
-// The lines of a message box's text: split at each line break ("\r\n" or "\n").
-std::vector<std::u16string> MessageLines(std::u16string_view text);
 
 }  // namespace ui::x11

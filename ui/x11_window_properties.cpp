@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/icon_file.h"
 #include "platform/invariant.h"
 #include "platform/text.h"
+#include "ui/window_icon.h"
 
 namespace ui::x11 {
 namespace {
@@ -47,6 +49,17 @@ void SetWindowTitle(Display* display, Window window, const std::u16string& capti
                   XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(title.data()),
                   static_cast<int>(title.size()));
+}
+
+void SetProgramIcon(Display* display, Window window) {
+  const auto file = platform::ProgramIconFile();
+  if (!file) return;
+  const std::vector<unsigned long> cardinals = WindowIconCardinals(*file);
+  if (cardinals.empty()) return;
+  // Data of format 32 is an array of long, whatever the size of long.
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(cardinals.data()),
+                  static_cast<int>(cardinals.size()));
 }
 
 void PutSurface(Display* display, Drawable target, GC gc, Visual* visual, int depth,

@@ -16,6 +16,9 @@ bool SelectionOwned(Display* display, const char* prefix);
 void SetAtomProperty(Display* display, Window window, const char* name, const char* value);
 // The title a window manager shows, in both the old and the UTF-8 property.
 void SetWindowTitle(Display* display, Window window, const std::u16string& caption);
+// The program's icon (platform::ProgramIconFile) as the window's _NET_WM_ICON, for the taskbars and
+// switchers that take it from the window; nothing when the program has none.
+void SetProgramIcon(Display* display, Window window);
 // Copies `area` of `surface` to the same place of `target`, a drawable of the given visual and
 // depth (24 or 32 bits a pixel).
 void PutSurface(Display* display, Drawable target, GC gc, Visual* visual, int depth,

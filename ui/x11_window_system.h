@@ -111,8 +111,6 @@ class X11WindowSystem : public WindowSystem {
   std::optional<Drag> drag_;
   WakePipe wake_;
   std::function<void()> drain_;
-  static constexpr std::uint64_t kFrameMs = 16;
-  std::uint64_t next_paint_ = 0;  // monotonic milliseconds
   FreeTypeTextPainter text_;
   std::vector<OpenBox> dialogs_;
   MessageBoxQueue boxes_;
