@@ -180,7 +180,8 @@ class UnfinishedOnceFiles(UnfinishedWrites):
 
     def test_an_unfinished_copy_left_beside_a_present_once_file_is_removed(self):
         good = self.publish_once()
-        self.write(self.player, "big.pak", self.read(self.game, "big.pak"))
+        for name in ("big.pak", "a.txt"):
+            self.write(self.player, name, self.read(self.game, name))
         self.write(self.player, "big.pak" + UNFINISHED, os.urandom(200000))
         run = self.launcher(good.address)
         self.assertEqual(run.statuses[-1], UP_TO_DATE, run)
