@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,23 @@ struct PinnedFolders {
   std::u16string link;    // the link found on the way (folder and path up to it); empty when none
 };
 
+// Whether a component of `relative` climbs (".."): Windows resolves one by the text alone, above
+// the folder, so such a path is not below it.
+bool Climbs(std::u16string_view relative) {
+  for (std::size_t start = 0; start <= relative.size();) {
+    const std::size_t end = std::min(relative.find_first_of(u"\\/", start), relative.size());
+    if (relative.substr(start, end - start) == u"..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 PinnedFolders PinFolders(std::u16string_view folder, std::u16string_view relative) {
   PinnedFolders pinned;
+  if (Climbs(relative)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return pinned;
+  }
   for (std::size_t end = relative.find_first_of(u"\\/"); end != std::u16string_view::npos;
        end = relative.find_first_of(u"\\/", end + 1)) {
     if (end == 0 || relative[end - 1] == u'\\' || relative[end - 1] == u'/') continue;
