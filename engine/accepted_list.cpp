@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/beneath.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -34,7 +35,8 @@ AcceptedList ReadAcceptedList(std::u16string_view path) {
   return accepted;
 }
 
-bool WriteAcceptedList(std::u16string_view path, const AcceptedList& accepted) {
+bool WriteAcceptedList(std::u16string_view folder, std::u16string_view relative,
+                       const AcceptedList& accepted) {
   std::array<std::byte, kRecordBytes> bytes{};
   for (std::size_t i = 0; i < 8; ++i) {
     bytes[i] = static_cast<std::byte>((accepted.version >> (8 * i)) & 0xff);
@@ -42,14 +44,15 @@ bool WriteAcceptedList(std::u16string_view path, const AcceptedList& accepted) {
   for (std::size_t i = 0; i < accepted.digest.size(); ++i) {
     bytes[8 + i] = static_cast<std::byte>(accepted.digest[i]);
   }
-  const std::u16string fresh = std::u16string(path) + u".new";
+  const std::u16string fresh = std::u16string(relative) + u".new";
   {
-    platform::FileHandle file = platform::CreateAnew(fresh, platform::ShareMode::kExclusive);
+    platform::FileHandle file =
+        platform::CreateBeneath(folder, fresh, platform::ShareMode::kExclusive);
     if (!file.IsOpen() || file.Write(bytes.data(), bytes.size()) != kRecordBytes || !file.Flush()) {
       return false;
     }
   }
-  return platform::MoveIntoPlace(fresh, path);
+  return platform::MoveIntoPlaceBeneath(folder, fresh, relative);
 }
 
 }  // namespace engine

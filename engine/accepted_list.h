@@ -22,8 +22,10 @@ AcceptedList AcceptedListOf(std::uint64_t version, std::string_view list);
 // What data.ver at `path` holds; version 0 when it is missing or not 40 bytes.
 AcceptedList ReadAcceptedList(std::u16string_view path);
 
-// Writes `path` + ".new", flushes it to the disk and moves it over `path`, so that a crash leaves
-// the old record or the new one. False when any step failed.
-bool WriteAcceptedList(std::u16string_view path, const AcceptedList& accepted);
+// Writes `relative` + ".new" below `folder`, flushes it to the disk and moves it over `relative`,
+// so that a crash leaves the old record or the new one; no link on the way is followed
+// (platform::CreateBeneath, which throws on one). False when any step failed.
+bool WriteAcceptedList(std::u16string_view folder, std::u16string_view relative,
+                       const AcceptedList& accepted);
 
 }  // namespace engine

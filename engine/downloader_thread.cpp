@@ -5,6 +5,7 @@
 #include "engine/path_safety.h"
 #include "engine/transfer_globals.h"
 #include "engine/transfer_options.h"
+#include "platform/beneath.h"
 #include "platform/invariant.h"
 #include "platform/message_box.h"
 #include "platform/perf_counter.h"
@@ -104,15 +105,15 @@ void TDownloaderThread::AdvanceCursor() {
   } while (CursorEntry().size == 0 && !CursorEntry().path.empty());
 }
 
-void TDownloaderThread::OpenStreamFile(std::u16string path, platform::ShareMode share) {
-  file = platform::CreateAnew(path, share);
-  filePath = std::move(path);
+void TDownloaderThread::OpenStreamFile(std::u16string name, platform::ShareMode share) {
+  file = platform::CreateBeneath(settings.programFolder, name, share);
+  fileName = std::move(name);
 }
 
 void TDownloaderThread::DiscardPartialFile() {
   if (!file.IsOpen()) return;
   file.Close();
-  platform::RemoveFile(filePath);
+  platform::RemoveBeneath(settings.programFolder, fileName);
 }
 
 void TDownloaderThread::ShowTransferLabels(bool visible) {

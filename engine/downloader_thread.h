@@ -64,9 +64,10 @@ class TDownloaderThread {
   // At a stream's end: past the entry just written and the done entries after it, to the next
   // entry with work or the end marker (StreamWriteCallback alone calls it).
   void AdvanceCursor();
-  // Opens `path` anew for the stream about to be written into it (`file`); the handle is closed on
-  // failure.
-  void OpenStreamFile(std::u16string path, platform::ShareMode share);
+  // Opens `name`, a path below the program folder, anew for the stream about to be written into it
+  // (`file`), following no link on the way; the handle is closed on failure. A link on the path
+  // throws platform::Exception naming it.
+  void OpenStreamFile(std::u16string name, platform::ShareMode share);
   // Closes the file a stream was being written into and removes it: an unfinished or failed copy
   // never stays at its path looking like a good one.
   void DiscardPartialFile();
@@ -83,7 +84,7 @@ class TDownloaderThread {
   std::size_t cursor = 0;
   int lastBzResult = 0;
   platform::FileHandle file;
-  std::u16string filePath;  // where `file` was opened
+  std::u16string fileName;  // where `file` was opened, below the program folder
   std::int64_t received = 0;
   std::int64_t downloadTotal = 0;
   std::int64_t sampleBytes = 0;

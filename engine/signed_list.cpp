@@ -101,7 +101,7 @@ void RecordAccepted(const TDownloaderThread& run, const AcceptedList& accepted) 
   if (separator != std::u16string::npos) {
     platform::CreateFolderPath(folder + relative.substr(0, separator));
   }
-  if (!WriteAcceptedList(folder + relative, accepted)) {
+  if (!WriteAcceptedList(folder, relative, accepted)) {
     throw platform::Exception(
         u"Cannot create file \"" + folder + relative + u"\". " +
         platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));

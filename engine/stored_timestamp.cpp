@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/beneath.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -38,12 +39,14 @@ double ReadStoredTimestamp(std::u16string_view path) {
   return std::isfinite(stored) ? stored : 0.0;
 }
 
-bool WriteStoredTimestamp(std::u16string_view path, double timestamp) {
+bool WriteStoredTimestamp(std::u16string_view folder, std::u16string_view relative,
+                          double timestamp) {
   assert(std::isfinite(timestamp) && "only finite timestamps are stored");
   const auto bits = std::bit_cast<std::uint64_t>(timestamp);
   std::array<std::byte, 8> bytes;
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>(bits >> (8 * i));
-  platform::FileHandle file = platform::CreateAnew(path, platform::ShareMode::kExclusive);
+  platform::FileHandle file =
+      platform::CreateBeneath(folder, relative, platform::ShareMode::kExclusive);
   return file.IsOpen() && file.Write(bytes.data(), bytes.size()) == 8 && file.Flush();
 }
 

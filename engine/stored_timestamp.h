@@ -19,8 +19,10 @@ std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_vie
 // reads as 0.0: an infinity would make every later quick check trust every file.
 double ReadStoredTimestamp(std::u16string_view path);
 
-// Writes the 8 bytes of a finite `timestamp` to a file created anew and flushes them to the disk.
-// False when it could not be created, written or flushed.
-bool WriteStoredTimestamp(std::u16string_view path, double timestamp);
+// Writes the 8 bytes of a finite `timestamp` to `relative` below `folder`, created anew through no
+// link (platform::CreateBeneath, which throws on one), and flushes them to the disk. False when it
+// could not be created, written or flushed.
+bool WriteStoredTimestamp(std::u16string_view folder, std::u16string_view relative,
+                          double timestamp);
 
 }  // namespace engine

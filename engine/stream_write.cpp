@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/downloader_thread.h"
+#include "engine/once_files.h"
 #include "engine/transfer_failure.h"
 #include "engine/transfer_globals.h"
 #include "engine/transfer_options.h"
@@ -34,9 +35,9 @@ void StartFile() {
 // name is written beside it as ".new", for the update script to put in place.
 bool OpenFirstFile(TDownloaderThread& run) {
   const File& entry = run.CursorEntry();
-  std::u16string name = entry.path;
-  if (name == platform::FileName(run.settings.executablePath)) name += u".new";
-  run.OpenStreamFile(run.LocalPath(name), platform::ShareMode::kReadWrite);
+  std::u16string name = StreamFileName(entry);
+  if (entry.path == platform::FileName(run.settings.executablePath)) name = entry.path + u".new";
+  run.OpenStreamFile(std::move(name), platform::ShareMode::kReadWrite);
   if (!run.file.IsOpen()) {
     platform::ShowMessageBox(run.LanguageText(TextId::kFileInUse), ErrorCodeText(),
                              platform::MessageIcon::kError);
@@ -66,7 +67,7 @@ bool OpenNextFile(TDownloaderThread& run) {
   run.AdvanceCursor();
   const File& entry = run.CursorEntry();
   if (entry.size == 0) return true;  // the end marker
-  run.OpenStreamFile(run.LocalPath(entry.path), platform::ShareMode::kRead);
+  run.OpenStreamFile(StreamFileName(entry), platform::ShareMode::kRead);
   if (!run.file.IsOpen()) {
     platform::ShowMessageBox(entry.path, ErrorCodeText(), platform::MessageIcon::kNone);
     return false;
@@ -84,15 +85,14 @@ bool FinishStream(TDownloaderThread& run, const Buffer& buffer, unsigned produce
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Final(md.data(), &c) == 1);
   if (!WriteOut(run, buffer, produced)) return false;
   EndDecompression();
-  const bool matched = md == run.CursorEntry().hash;
-  if (!matched) {
+  if (md != run.CursorEntry().hash) {
     run.DiscardPartialFile();
     platform::ShowMessageBox(u"Hashes mismatch!", run.CursorEntry().path,
                              platform::MessageIcon::kError);
     run.digestFailed = true;
-  }
-  run.file.Close();
-  if (matched && run.CursorEntry().runnable) {
+  } else if (!SettleStreamFile(run)) {
+    return false;
+  } else if (run.CursorEntry().runnable) {
     platform::GiveRunBit(run.LocalPath(run.CursorEntry().path));
   }
   return OpenNextFile(run);

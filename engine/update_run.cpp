@@ -9,6 +9,7 @@
 #include "engine/downloader_thread.h"
 #include "engine/file_list_parser.h"
 #include "engine/list_transfer.h"
+#include "engine/once_files.h"
 #include "engine/path_safety.h"
 #include "engine/self_replacement.h"
 #include "engine/signed_list.h"
@@ -33,10 +34,11 @@ void ShowCouldNotUpdate(TDownloaderThread& run, const std::u16string& reason) {
 }
 
 void StoreTimestamp(TDownloaderThread& run, double timestamp) {
-  const std::u16string path = DataDatPath(run.settings.programFolder, run.settings.gameExePath);
-  if (!WriteStoredTimestamp(path, timestamp)) {
+  const std::u16string& folder = run.settings.programFolder;
+  const std::u16string relative = DataDatPath(u"", run.settings.gameExePath);
+  if (!WriteStoredTimestamp(folder, relative, timestamp)) {
     throw platform::Exception(
-        u"Cannot create file \"" + path + u"\". " +
+        u"Cannot create file \"" + folder + relative + u"\". " +
         platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));
   }
   run.storedTimestampRef = timestamp;
@@ -70,6 +72,7 @@ void MakeGameRunnable(const TDownloaderThread& run) {
 
 // Verification and the download phase; returns how the run ends.
 Ending Repair(TDownloaderThread& run, DownloadList& list) {
+  if (!run.StopRequested()) RemoveStaleTemporaries(run, list);
   const double stored = run.storedTimestampRef;
   const std::int64_t total =
       VerifyFiles(run, list, IsQuickCheck(run.settings.fullCheck, stored), stored);

@@ -51,9 +51,11 @@ bool CreateFolderPath(std::u16string_view path) {
 }
 
 void RefuseLink(std::u16string_view path) {
-  if (IsLink(path)) {
-    throw Exception(u"Refused to write through a link: \"" + std::u16string(path) + u"\"");
-  }
+  if (IsLink(path)) ThrowRefusedLink(path);
+}
+
+void ThrowRefusedLink(std::u16string_view path) {
+  throw Exception(u"Refused to write through a link: \"" + std::u16string(path) + u"\"");
 }
 
 }  // namespace platform

@@ -35,6 +35,8 @@ class FileHandle {
  private:
   friend FileHandle OpenForReading(std::u16string_view path, ShareMode share);
   friend FileHandle CreateAnew(std::u16string_view path, ShareMode share);
+  friend FileHandle CreateBeneath(std::u16string_view folder, std::u16string_view relative,
+                                  ShareMode share);
   static constexpr std::intptr_t kClosed = -1;
   explicit FileHandle(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_ = kClosed;
@@ -64,6 +66,8 @@ bool IsLink(std::u16string_view path);
 // Throws Exception naming `path` when it is a link (IsLink): whatever is written there would land
 // somewhere else.
 void RefuseLink(std::u16string_view path);
+// The Exception of RefuseLink, naming `path`.
+[[noreturn]] void ThrowRefusedLink(std::u16string_view path);
 
 // True when the path names an existing file or folder.
 bool FileExists(std::u16string_view path);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/win32_share_mode.h"
 #include "platform/win32_text.h"
 
 namespace platform {
@@ -12,7 +13,15 @@ HANDLE AsHandle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
-DWORD ShareFlags(ShareMode share) {
+std::intptr_t Open(std::u16string_view path, DWORD access, ShareMode share, DWORD disposition) {
+  const HANDLE handle = CreateFileW(WideZ(path).c_str(), access, ShareFlags(share), nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
+}
+
+}  // namespace
+
+unsigned long ShareFlags(ShareMode share) {
   switch (share) {
     case ShareMode::kExclusive:
       return 0;
@@ -25,14 +34,6 @@ DWORD ShareFlags(ShareMode share) {
   }
   return 0;
 }
-
-std::intptr_t Open(std::u16string_view path, DWORD access, ShareMode share, DWORD disposition) {
-  const HANDLE handle = CreateFileW(WideZ(path).c_str(), access, ShareFlags(share), nullptr,
-                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
-}
-
-}  // namespace
 
 void FileHandle::Close() {
   if (IsOpen()) CloseHandle(AsHandle(std::exchange(handle_, kClosed)));

@@ -87,9 +87,9 @@ TEST(SettingsRecord, SwitchTextIsFalseOnlyForExactlyZero) {
 TEST(LoadSettings, ReadsTheEmbeddedResourceAndDataDatBesideTheGame) {
   const testing_support::TempFolder program;
   std::filesystem::create_directory(program.Path() / "bin");
-  ASSERT_TRUE(engine::WriteStoredTimestamp(program.Text() + u"bin\\data.dat", 2.5));
+  ASSERT_TRUE(engine::WriteStoredTimestamp(program.Text(), u"bin\\data.dat", 2.5));
   // A data.dat beside the launcher belongs to no one here.
-  ASSERT_TRUE(engine::WriteStoredTimestamp(program.Text() + u"data.dat", 9.0));
+  ASSERT_TRUE(engine::WriteStoredTimestamp(program.Text(), u"data.dat", 9.0));
 
   ASSERT_TRUE(LoadSettings(program.Text()));
   EXPECT_EQ(AppSettings.spareText, u"spare");

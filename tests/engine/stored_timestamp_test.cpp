@@ -58,10 +58,10 @@ TEST(StoredTimestamp, WritesExactlyEightBytesOverAnyOldContent) {
   const testing_support::TempFolder folder;
   const auto path = folder.Path() / "data.dat";
   WriteBytes(path, std::string(100, 'x'));
-  ASSERT_TRUE(WriteStoredTimestamp(path.u16string(), 1.0));
+  ASSERT_TRUE(WriteStoredTimestamp(folder.Text(), u"data.dat", 1.0));
   EXPECT_EQ(std::filesystem::file_size(path), 8u);
   EXPECT_EQ(ReadStoredTimestamp(path.u16string()), 1.0);
-  EXPECT_FALSE(WriteStoredTimestamp((folder.Path() / "no" / "data.dat").u16string(), 1.0));
+  EXPECT_FALSE(WriteStoredTimestamp(folder.Text(), u"no\\data.dat", 1.0));
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "app/language_texts.h"
 #include "engine/batch_request.h"
 #include "engine/downloader_thread.h"
 #include "engine/transfer_globals.h"
+#include "platform/exception.h"
 #include "platform/perf_counter.h"
 #include "testkit/temp_folder.h"
 #include "tests/support/md5_text.h"
@@ -36,7 +40,7 @@ class StreamWriteTest : public ::testing::Test {
     settings.executablePath = folder_.Text() + platform::Utf16FromUtf8(running);
     run_ = std::make_unique<TDownloaderThread>(settings, stored_);
     for (const auto& [name, content] : files) {
-      list_.push_back(File(false, false, platform::Utf16FromUtf8(name),
+      list_.push_back(File(false, once_.contains(name), platform::Utf16FromUtf8(name),
                            testing_support::Md5Hex(content),
                            static_cast<std::int64_t>(Packed(content).size()), 1));
       run_->downloadTotal += list_.back().size;
@@ -60,6 +64,7 @@ class StreamWriteTest : public ::testing::Test {
   bool Exists(const std::string& name) { return std::filesystem::exists(folder_.Path() / name); }
 
   testing_support::TempFolder folder_;
+  std::set<std::string> once_;  // the names Start lists as once entries
   testing_support::RecordingWindow window_;
   testing_support::RecordingMessageBoxes boxes_;
   double stored_ = 0;
@@ -162,6 +167,60 @@ TEST_F(StreamWriteTest, AFirstFileThatCannotBeCreatedEndsTheTransfer) {
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_EQ(boxes_.Boxes()[0].text, app::EnglishText(TextId::kFileInUse));
   EXPECT_EQ(boxes_.Boxes()[0].icon, MessageIcon::kError);
+}
+
+// Content that bzip2 cannot shrink to a few bytes, so that half of its stream is half a file.
+std::string Noise(std::size_t size) {
+  std::mt19937 random(7);
+  std::string text(size, '\0');
+  for (char& c : text) c = static_cast<char>(random());
+  return text;
+}
+
+// A once entry is trusted by existence alone: until its stream has ended and matched, nothing is
+// at its path.
+TEST_F(StreamWriteTest, AOnceFileAppearsAtItsPathOnlyWhenCompleteAndMatched) {
+  once_ = {"settings.ini", "wrong.ini"};
+  const std::string content = Noise(300'000), packed = Packed(content);
+  Start({{"settings.ini", content}, {"wrong.ini", "expected"}, {"b", "next"}});
+  EXPECT_EQ(Feed(packed.substr(0, packed.size() / 2)), packed.size() / 2);
+  EXPECT_FALSE(Exists("settings.ini")) << "half a file never stands at the path";
+  EXPECT_TRUE(Exists("settings.ini.zl-unfinished"));
+  Feed(packed.substr(packed.size() / 2) + Packed("other") + Packed("next"));
+  EXPECT_EQ(Content("settings.ini"), content);
+  EXPECT_FALSE(Exists("settings.ini.zl-unfinished"));
+  EXPECT_FALSE(Exists("wrong.ini")) << "its digest did not match";
+  EXPECT_FALSE(Exists("wrong.ini.zl-unfinished"));
+  EXPECT_EQ(Content("b"), "next");
+}
+
+TEST_F(StreamWriteTest, AOnceFileCutShortLeavesNothing) {
+  once_ = {"settings.ini"};
+  const std::string content = Noise(300'000), packed = Packed(content);
+  Start({{"settings.ini", content}});
+  Feed(packed.substr(0, packed.size() / 2));
+  run_->DiscardPartialFile();
+  EXPECT_FALSE(Exists("settings.ini"));
+  EXPECT_FALSE(Exists("settings.ini.zl-unfinished"));
+}
+
+// The run checks every path for links before it writes; one planted after that check is refused
+// when the file is opened.
+TEST_F(StreamWriteTest, ALinkPlantedAtAFileNameIsNotFollowed) {
+  const testing_support::TempFolder outside;
+  const std::filesystem::path victim = outside.Path() / "victim.txt";
+  std::ofstream(victim) << "system file";
+  Start({{"a", "first"}, {"b", "second"}});
+  std::error_code error;
+  std::filesystem::create_symlink(victim, folder_.Path() / "b", error);
+  if (error) GTEST_SKIP() << "no links can be made here";
+  EXPECT_EQ(Feed(Packed("first")), 0u) << "the transfer ends";
+  EXPECT_EQ(Content("a"), "first");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path() / "b"));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "system file");
+  EXPECT_TRUE(boxes_.Boxes().empty()) << "the refusal is the run's error, shown at its top";
+  EXPECT_THROW(run_->OpenStreamFile(u"b", platform::ShareMode::kRead), platform::Exception);
 }
 
 }  // namespace

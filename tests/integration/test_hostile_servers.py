@@ -16,6 +16,32 @@ COMPLETE = "Download complete, You may start the game"
 SILENT = "The server stopped answering."
 # The stall limit of these runs: short, so that a silent server fails the test run quickly.
 STALL = ("--stall-seconds", "2")
+# The suffix of the name a once entry is written under until it is complete.
+UNFINISHED = ".zl-unfinished"
+
+
+def start_writing(test, address, name, *flags):
+    """Starts launcher-cli against `address` and returns it (its standard error a pipe) once more
+    than 100 kB of `name` (below the player's folder) are on disk."""
+    command = cli_command() + ["--dir", native_path(test.player), "--game-exe", "bin\\game.exe",
+                               "--address", address, *flags]
+    # A session of its own, so that a kill reaches Wine's processes too.
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, cwd=test.player, start_new_session=True)
+    target = os.path.join(test.player, name)
+    while process.poll() is None and not (os.path.exists(target) and
+                                          os.path.getsize(target) > 100000):
+        time.sleep(0.05)
+    return process
+
+
+def kill_while_writing(test, address, name, *flags):
+    """kill -9 of a run in the middle of writing `name`."""
+    process = start_writing(test, address, name, *flags)
+    os.killpg(process.pid, signal.SIGKILL)
+    process.communicate()
+    test.assertLess(os.path.getsize(os.path.join(test.player, name)), 10 * MIB,
+                    "killed in the middle of the file")
 
 
 class SilentServers(LauncherTest):
@@ -92,23 +118,31 @@ class HttpAsSpoken(LauncherTest):
                                         "larger than 128 MB and was refused."])
 
 
-class UnfinishedRepairs(LauncherTest):
-    def make_repaired_game(self):
+class UnfinishedWrites(LauncherTest):
+    """Runs that end in the middle of big.pak; the next run must fetch it again."""
+
+    def publish_big(self, *flags):
         self.write(self.game, "big.pak", os.urandom(10 * MIB))
         self.write(self.game, "a.txt", "a")
-        self.publish()
-        good = self.serve()
-        self.assertEqual(self.launcher(good.address).code, 0)
-        self.write(self.player, "big.pak", "damaged")
-        return good
+        self.publish(*flags)
+        return self.serve()
 
     def assertNextRunRepairs(self, good):
         run = self.launcher(good.address)
         self.assertEqual(run.code, 0, run)
-        self.assertIn("Downloading big.pak", run.statuses, "the damaged file is not trusted")
+        self.assertIn("Downloading big.pak", run.statuses, "the unfinished file is not trusted")
         self.assertEqual(run.statuses[-1], COMPLETE)
+        # Nothing else stays behind either, such as an unfinished copy beside the file.
         self.assertSameTree(self.game, self.player)
         self.assertEqual(self.launcher(good.address).statuses[-1], UP_TO_DATE)
+
+
+class UnfinishedRepairs(UnfinishedWrites):
+    def make_repaired_game(self):
+        good = self.publish_big()
+        self.assertEqual(self.launcher(good.address).code, 0)
+        self.write(self.player, "big.pak", "damaged")
+        return good
 
     def test_a_repair_cut_short_is_verified_again_by_the_next_run(self):
         good = self.make_repaired_game()
@@ -119,57 +153,101 @@ class UnfinishedRepairs(LauncherTest):
 
     def test_a_repair_killed_in_the_middle_is_verified_again_by_the_next_run(self):
         good = self.make_repaired_game()
-        slow = self.serve("--slow", "0.05")
-        command = cli_command() + ["--dir", native_path(self.player), "--game-exe", "bin\\game.exe",
-                                   "--address", slow.address, "--full-check"]
-        # A session of its own, so that the kill reaches Wine's processes too.
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, cwd=self.player,
-                                   start_new_session=True)
-        target = os.path.join(self.player, "big.pak")
-        while process.poll() is None and not (os.path.exists(target) and
-                                              os.path.getsize(target) > 100000):
-            time.sleep(0.05)
-        os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
-        self.assertLess(os.path.getsize(target), 10 * MIB, "killed in the middle of the file")
+        kill_while_writing(self, self.serve("--slow", "0.05").address, "big.pak", "--full-check")
         self.assertNextRunRepairs(good)
 
+
+class UnfinishedOnceFiles(UnfinishedWrites):
+    """A once entry is trusted because its file exists: a run that ends in the middle of one must
+    leave nothing at its path, or every later run would keep the half file."""
+
+    def publish_once(self):
+        return self.publish_big("--once", "big.pak")
+
+    def test_a_once_file_cut_short_is_fetched_again_by_the_next_run(self):
+        good = self.publish_once()
+        cut = self.launcher(self.serve("--cut", "big.pak.bz2:100000").address)
+        self.assertEqual(cut.code, 2, cut)
+        self.assertTrue(cut.messages[-1].startswith("message: [Unable to download...] big.pak"), cut)
+        self.assertFalse(os.path.exists(os.path.join(self.player, "big.pak")))
+        self.assertNextRunRepairs(good)
+
+    def test_a_once_file_killed_in_the_middle_is_fetched_again_by_the_next_run(self):
+        good = self.publish_once()
+        kill_while_writing(self, self.serve("--slow", "0.05").address, "big.pak" + UNFINISHED)
+        self.assertFalse(os.path.exists(os.path.join(self.player, "big.pak")))
+        self.assertNextRunRepairs(good)
+
+    def test_an_unfinished_copy_left_beside_a_present_once_file_is_removed(self):
+        good = self.publish_once()
+        for name in ("big.pak", "a.txt"):
+            self.write(self.player, name, self.read(self.game, name))
+        self.write(self.player, "big.pak" + UNFINISHED, os.urandom(200000))
+        run = self.launcher(good.address)
+        self.assertEqual(run.statuses[-1], UP_TO_DATE, run)
+        self.assertSameTree(self.game, self.player)
 
 
 class LinksInTheGameFolder(LauncherTest):
     """Another user of a shared game folder plants links; the launcher never writes through them."""
 
-    def test_a_link_on_any_path_the_run_writes_is_refused_by_name(self):
+    def setUp(self):
+        super().setUp()
         self.write(self.game, "data\\x.dat", "x")
         self.write(self.game, "a.txt", "a")
-        self.publish()
-        outside = os.path.join(self.world, "outside")
-        victim = self.write(outside, "victim.txt", "system file")
+        self.outside = os.path.join(self.world, "outside")
+        self.victim = self.write(self.outside, "victim.txt", "system file")
+
+    def skip_file_links_under_wine(self, link):
+        if on_windows_build() and link != "data":
+            # Wine shows a Unix link to a file as a plain file, not as a reparse point, so only
+            # the folder link reaches the Windows build as a link here.
+            self.skipTest("Wine does not present a link to a file as a reparse point")
+
+    def plant(self, link):
+        """A link at `link` below the player's folder: to the outside folder for "data", else to
+        the victim file."""
+        planted = os.path.join(self.player, *link.split("\\"))
+        if os.path.isdir(planted):
+            os.rmdir(planted)
+        os.symlink(self.outside if link == "data" else self.victim, planted)
+
+    def assertRefused(self, code, messages, link, run):
         folder = native_path(self.player) + ("\\" if on_windows_build() else "/")
-        cases = [
-            # (the link in the player's folder, where it points)
-            ("data", outside),
-            ("a.txt", victim),
-            ("bin\\data.dat", victim),
-        ]
+        self.assertEqual(code, 2, run)
+        self.assertEqual(messages, [
+            'message: [Error] Refused to write through a link: "%s%s"' % (folder, link)])
+        self.assertEqual(os.listdir(self.outside), ["victim.txt"])
+        self.assertEqual(self.read(self.outside, "victim.txt"), b"system file")
+
+    def test_a_link_on_any_path_the_run_writes_is_refused_by_name(self):
+        self.publish()
         server = self.serve()
-        for link, target in cases:
+        for link in ["data", "a.txt", "bin\\data.dat"]:
             with self.subTest(link=link):
-                if on_windows_build() and link != "data":
-                    # Wine shows a Unix link to a file as a plain file, not as a reparse point, so
-                    # only the folder link reaches the Windows build as a link here.
-                    self.skipTest("Wine does not present a link to a file as a reparse point")
+                self.skip_file_links_under_wine(link)
                 shutil.rmtree(self.player)
                 os.makedirs(os.path.join(self.player, "bin"))
-                os.symlink(target, os.path.join(self.player, *link.split("\\")))
+                self.plant(link)
                 run = self.launcher(server.address)
-                self.assertEqual(run.code, 2, run)
-                self.assertEqual(run.messages, [
-                    'message: [Error] Refused to write through a link: "%s%s"'
-                    % (folder, link)])
-                self.assertEqual(os.listdir(outside), ["victim.txt"])
-                self.assertEqual(self.read(outside, "victim.txt"), b"system file")
+                self.assertRefused(run.code, run.messages, link, run)
+
+    def test_a_link_planted_after_the_check_is_refused_when_its_file_is_opened(self):
+        # The run checks every path before its first byte; these links come while it writes the
+        # first file, big.pak, so only the opening of the later files can find them.
+        self.write(self.game, "big.pak", os.urandom(10 * MIB))
+        self.publish()
+        slow = self.serve("--slow", "0.05")
+        for link in ["data", "a.txt"]:
+            with self.subTest(link=link):
+                self.skip_file_links_under_wine(link)
+                shutil.rmtree(self.player)
+                os.makedirs(self.player)
+                process = start_writing(self, slow.address, "big.pak")
+                self.plant(link)
+                errors = process.communicate(timeout=300)[1].decode("utf-8", "replace")
+                messages = [line for line in errors.splitlines() if line.startswith("message: ")]
+                self.assertRefused(process.returncode, messages, link, errors)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,29 @@
+#pragma once
+// Writing below a folder the caller trusts without following a link planted inside it. A check for
+// links followed by an open by name leaves a moment in which a link can be put in place; these
+// calls refuse a link at the moment they open, remove or move. `folder` ends with a separator and
+// is taken as it is; `relative` uses the file list's backslashes (either separator counts).
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace platform {
+
+// Creates `relative` below `folder` anew (an existing file is truncated) for writing, like
+// CreateAnew. No component of `relative`, its folders or its last one, may be a symbolic link, a
+// junction or another reparse point: such a link throws Exception with RefuseLink's message,
+// naming it, and nothing is created, truncated or written where it points. Other failures give a
+// closed handle (see LastErrorCode).
+FileHandle CreateBeneath(std::u16string_view folder, std::u16string_view relative, ShareMode share);
+
+// Removes the file `relative` below `folder`; false when it could not be removed, also when it does
+// not exist or a folder on the way is a link (nothing is removed through one).
+bool RemoveBeneath(std::u16string_view folder, std::u16string_view relative);
+
+// Puts the file `from` in the place of `to` in one step (MoveIntoPlace), both below `folder` and
+// in the same folder there; false when it could not, also when a folder on the way is a link. A
+// link at `to` is replaced, never followed.
+bool MoveIntoPlaceBeneath(std::u16string_view folder, std::u16string_view from,
+                          std::u16string_view to);
+
+}  // namespace platform
