@@ -1,0 +1,68 @@
+#pragma once
+// Worker threads that decode bzip2 blocks with libbz2, one single-block stream each, in any
+// order; whoever submitted a job waits for that job alone.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/bz2_block_bits.h"
+#include "engine/bz2_block_decode.h"
+
+namespace engine::bz2 {
+
+// The most decoded bytes that the jobs of one pool keep at once. A block of long runs can decode to
+// tens of MiB; one that finds the budget spent is only checked by its worker and decoded again,
+// streaming, when its turn comes.
+inline constexpr std::size_t kKeptOutputBudget = 24 << 20;
+
+struct BlockJob {
+  BlockJob() = default;
+  ~BlockJob();
+  BlockJob(const BlockJob&) = delete;
+  BlockJob& operator=(const BlockJob&) = delete;
+
+  BitPiece piece;  // one block, from its magic to the next boundary (as far as anyone knows)
+  int level = 9;
+  // Set by the worker before `done`.
+  bool valid = false;     // decoded whole, the CRC matched, every bit of the piece was used
+  bool oversize = false;  // valid, but its output did not fit the budget
+  std::string output;
+  bool done = false;                         // guarded by the pool's mutex
+  std::atomic<std::size_t>* kept = nullptr;  // the pool's kept bytes, `output` among them
+};
+
+class BlockPool {
+ public:
+  explicit BlockPool(unsigned workers);
+  ~BlockPool();  // unfinished jobs stay undone
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+
+  unsigned Workers() const { return static_cast<unsigned>(threads_.size()); }
+  void Submit(std::shared_ptr<BlockJob> job);
+  // Decodes `job` on the calling thread: for a stream's only block, a hand-over costs more than
+  // the worker saves.
+  void RunHere(BlockJob& job);
+  void Wait(const BlockJob& job);
+  bool IsDone(const BlockJob& job);
+  // Forgets the jobs no worker has taken yet.
+  void Drop();
+
+ private:
+  void Work(std::stop_token stop);
+
+  std::mutex mutex_;
+  std::condition_variable_any work_;
+  std::condition_variable done_;
+  std::deque<std::shared_ptr<BlockJob>> queue_;
+  std::atomic<std::size_t> kept_{0};
+  std::vector<std::jthread> threads_;
+};
+
+}  // namespace engine::bz2
