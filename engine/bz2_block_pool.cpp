@@ -35,14 +35,18 @@ BlockJob::~BlockJob() {
 
 BlockPool::BlockPool(unsigned workers) {
   for (unsigned i = 0; i < workers; ++i) {
-    threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    threads_.emplace_back([this] { Work(); });
   }
 }
 
 BlockPool::~BlockPool() {
-  Drop();
-  for (std::jthread& thread : threads_) thread.request_stop();
-  threads_.clear();
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.clear();
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void BlockPool::Submit(std::shared_ptr<BlockJob> job) {
@@ -76,12 +80,13 @@ void BlockPool::Drop() {
   queue_.clear();
 }
 
-void BlockPool::Work(std::stop_token stop) {
+void BlockPool::Work() {
   for (;;) {
     std::shared_ptr<BlockJob> job;
     {
       std::unique_lock lock(mutex_);
-      if (!work_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+      work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
       job = std::move(queue_.front());
       queue_.pop_front();
     }

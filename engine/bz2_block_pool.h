@@ -55,14 +55,18 @@ class BlockPool {
   void Drop();
 
  private:
-  void Work(std::stop_token stop);
+  void Work();
 
   std::mutex mutex_;
-  std::condition_variable_any work_;
+  // Plain condition variables and a flag of our own, no stop tokens: the MinGW build's libstdc++
+  // implements the semaphore that a stop callback's end waits on with a check outside its lock,
+  // and now and then loses its wake-up: a worker ending on a stop request then waits forever.
+  std::condition_variable work_;
   std::condition_variable done_;
+  bool stopping_ = false;  // guarded by mutex_
   std::deque<std::shared_ptr<BlockJob>> queue_;
   std::atomic<std::size_t> kept_{0};
-  std::vector<std::jthread> threads_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace engine::bz2

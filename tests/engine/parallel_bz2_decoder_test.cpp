@@ -312,6 +312,29 @@ TEST(ParallelBz2DecoderTest, StreamsBackToBackEndOneByOne) {
   }
 }
 
+// The launcher ends the workers after every update run, some waiting for work, some decoding a
+// block of a cut transfer. Ending them races with their waking; a wake-up lost there hangs the
+// launcher at its exit, so the race is run many times over.
+TEST(ParallelBz2DecoderTest, WorkersEndWhetherTheyWaitOrDecode) {
+  const std::vector<std::string> parts = {Text(3000), Text(2000)};
+  std::vector<std::uint64_t> at;  // blocks at at[0..1], the end at at[2]
+  const std::string stream = ManyBlocks(parts, at);
+  // Cut after the second block's magic: the first block is on a worker.
+  const std::string cut = stream.substr(0, at[1] / 8 + 20);
+  ParallelBz2Decoder decoder(2);
+  for (int round = 0; round < 250; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (round % 2 == 0) {
+      const Decoded decoded = Decode(decoder, stream, {});
+      ASSERT_EQ(decoded.result, DecodeResult::kStreamEnd);
+      ASSERT_TRUE(decoded.output == parts[0] + parts[1]);
+    } else {
+      ASSERT_EQ(Decode(decoder, cut, {}).result, DecodeResult::kNeedInput);
+    }
+    decoder.StopWorkers();
+  }
+}
+
 TEST(ParallelBz2DecoderTest, AnEndedDecoderTakesNothing) {
   ParallelBz2Decoder decoder(1);
   std::string_view input = "BZh9";
