@@ -3,7 +3,9 @@
 same data and machine.
 
   run_benchmarks.py --cli build/release/app/launcher-cli --publish build/release/tools/publish
-                    [--verify-mib N] [--download-mib N] [--small-files N]
+                    [--bench-bin build/release/bench] [--verify-mib N] [--download-mib N]
+                    [--small-files N] [--only verification,download,mixed,scaling,small,window,x11]
+                    [--launcher-exe ... --cli-exe ... --patch-server ...]
                     [--window build/release/tests/gui_launcher --server build/release/tools/patch-server
                      [--x11-mib N]]
 
@@ -13,6 +15,9 @@ The server is nginx + php-fpm with download.php (as root: testkit/servers/php-se
 
 download:     a fresh download over loopback vs curl | bzip2 -d | tee | md5sum per file on the same
               data, and vs plain bzip2 -d (the decompression limit); peak memory of the launcher;
+mixed:        the same with content shaped like a game's files (bench/game_content.cpp);
+scaling:      block-parallel decoding of one stream with 1, 2, 3, 4 and 8 workers vs libbz2 on one
+              thread (bench/block_decoding.cpp), and 2 workers held to one core by taskset;
 small files:  files per second and HTTP requests per file for many small files.
 
 With --launcher-exe, --cli-exe and --patch-server (the Windows build of the window tests' launcher,
@@ -146,20 +151,37 @@ def bench_verification(cli, mib, work):
     print("  ratio to md5sum in parallel (%.2f s): %.2f" % (md5sum, md5sum / ours))
 
 
-def published(publish, work, name, count, size, seed):
+def write_game_content(root, count, size, seed, generator):
+    """Files of game-shaped content (bench/game_content.cpp: packed, text, tables, sparse)."""
+    names = []
+    for i in range(count):
+        name = "data\\mixed%02d.pak" % i
+        path = os.path.join(root, *name.split("\\"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run([generator, path, str(size), str(seed + i)], check=True)
+        names.append(name)
+    return names
+
+
+def published(publish, work, name, count, size, seed, generator=None):
     """Publishes a generated tree with the kit's own publish (all cores); returns its names, the
     content folder, its server and an empty player's folder."""
     game = os.path.join(work, name + "-game")
     content = os.path.join(work, name + "-content")
     player = os.path.join(work, name + "-player")
     os.makedirs(player)
-    names = write_tree(game, count, size, seed)
+    if generator:
+        names = write_game_content(game, count, size, seed, generator)
+    else:
+        names = write_tree(game, count, size, seed)
     subprocess.run([publish, game, content], check=True, stdout=subprocess.DEVNULL)
     return names, content, Server(content), player
 
 
-def bench_download(cli, publish, mib, work):
-    names, content, server, player = published(publish, work, "dl", 8, mib * MIB // 8, 2)
+def bench_download(cli, publish, mib, work, generator=None):
+    kind = "mixed" if generator else "dl"
+    names, content, server, player = published(publish, work, kind, 8, mib * MIB // 8, 2,
+                                               generator)
     try:
         ours, peak_kib = launcher(cli, server.address, player)
         shell = " ; ".join(
@@ -170,11 +192,30 @@ def bench_download(cli, publish, mib, work):
         server.stop()
     packed = [os.path.join(content, *n.split("\\")) + ".bz2" for n in names]
     decompress = timed(["bash", "-c", " ; ".join("bzip2 -dc %s > /dev/null" % p for p in packed)])
-    print("download (%d MiB in %d files over loopback):" % (mib, len(names)))
+    shape = "game-shaped content" if generator else "asset-like blocks"
+    print("download (%d MiB in %d files of %s over loopback, %d cores):"
+          % (mib, len(names), shape, CORES))
     print("  launcher-cli %.2f s = %.0f MB/s" % (ours, mib * MIB / ours / 1e6))
     print("  ratio to curl | bzip2 -d | tee | md5sum (%.2f s): %.2f" % (reference, reference / ours))
     print("  ratio to plain bzip2 -d (%.2f s): %.2f" % (decompress, decompress / ours))
     print("  peak memory of the launcher: %.1f MiB for %d MiB of files" % (peak_kib / 1024, mib))
+
+
+def bench_scaling(bench_bin, work):
+    """Decoding speed-up with the worker count, on a 64 MiB game-shaped stream (70 blocks)."""
+    source = os.path.join(work, "scaling.bin")
+    subprocess.run([os.path.join(bench_bin, "game_content"), source, str(64 * MIB), "9"],
+                   check=True)
+    subprocess.run(["bzip2", "-9", "-k", source], check=True)
+    decoder = os.path.join(bench_bin, "block_decoding")
+    print("scaling (64 MiB of game-shaped content, one stream, %d cores):" % CORES)
+    lines = subprocess.run([decoder, source + ".bz2"], check=True, capture_output=True,
+                           text=True).stdout.splitlines()
+    for line in lines:
+        print("  " + line)
+    one_core = subprocess.run(["taskset", "-c", "0", decoder, source + ".bz2", "2"], check=True,
+                              capture_output=True, text=True).stdout.splitlines()[-1]
+    print("  held to one core by taskset, " + one_core)
 
 
 def bench_small_files(cli, publish, count, work):
@@ -213,37 +254,41 @@ def main():
     parser.add_argument("--patch-server")
     parser.add_argument("--window-mib", type=int, default=64)
     parser.add_argument("--window-runs", type=int, default=3)
-    parser.add_argument("--only", choices=["engine", "window"],
-                        help="run only the engine's benchmarks or only the window's")
     parser.add_argument("--window", help="the Linux launcher, for the X11 window's benchmarks")
     parser.add_argument("--server", help="patch-server, for the X11 window's benchmarks")
     parser.add_argument("--x11-mib", type=int, default=256)
+    parser.add_argument("--bench-bin", default=os.path.join(HERE, "..", "build", "release", "bench"))
+    parser.add_argument("--only", default="verification,download,mixed,scaling,small,window,x11",
+                        help="the parts to run; window (Wine) and x11 run only when their programs are given")
     options = parser.parse_args()
-    if options.only != "window" and not options.cli:
-        parser.error("the engine's benchmarks need --cli")
-    if options.only == "window" and not (options.launcher_exe and options.cli_exe
-                                         and options.patch_server):
-        parser.error("the window's benchmark needs --launcher-exe, --cli-exe and --patch-server")
+    parts = options.only.split(",")
+    engine_parts = {"verification", "download", "mixed", "scaling", "small"}
+    if (engine_parts & set(parts) or options.window) and not options.cli:
+        parser.error("the engine's and the X11 window's benchmarks need --cli")
     work = tempfile.mkdtemp(prefix="launcher-bench-")
+    cli = os.path.abspath(options.cli) if options.cli else None
+    publish = os.path.abspath(options.publish)
+    bench_bin = os.path.abspath(options.bench_bin)
     try:
-        if options.only != "window":
-            run_engine_benches(options, work)
-        if options.only != "engine" and options.launcher_exe:
+        if "verification" in parts:
+            bench_verification(cli, options.verify_mib, work)
+        if "download" in parts:
+            bench_download(cli, publish, options.download_mib, work)
+        if "mixed" in parts:
+            bench_download(cli, publish, options.download_mib, work,
+                           os.path.join(bench_bin, "game_content"))
+        if "scaling" in parts:
+            bench_scaling(bench_bin, work)
+        if "small" in parts:
+            bench_small_files(cli, publish, options.small_files, work)
+        if "window" in parts and options.launcher_exe:
             bench_window(options, work)
-        if options.only != "engine" and options.window:
+        if "x11" in parts and options.window:
             import window_x11
-            window_x11.run(os.path.abspath(options.window), os.path.abspath(options.cli),
-                           os.path.abspath(options.publish), os.path.abspath(options.server),
-                           mib=options.x11_mib)
+            window_x11.run(os.path.abspath(options.window), cli, publish,
+                           os.path.abspath(options.server), mib=options.x11_mib)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-
-
-def run_engine_benches(options, work):
-    bench_verification(os.path.abspath(options.cli), options.verify_mib, work)
-    publish = os.path.abspath(options.publish)
-    bench_download(os.path.abspath(options.cli), publish, options.download_mib, work)
-    bench_small_files(os.path.abspath(options.cli), publish, options.small_files, work)
 
 
 if __name__ == "__main__":

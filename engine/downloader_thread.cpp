@@ -35,16 +35,13 @@ TDownloaderThread::TDownloaderThread(const DownloadSettings& downloadSettings,
   }
   LAUNCHER_CHECK(kDownloaderUnit, curl_global_init(CURL_GLOBAL_DEFAULT) == 0);
   counterFrequency = platform::PerformanceFrequency();
-  // bzip2 uses its own allocator.
-  strm.bzalloc = nullptr;
-  strm.bzfree = nullptr;
-  strm.opaque = nullptr;
 }
 
 TDownloaderThread::~TDownloaderThread() {
   stop_.request_stop();
   if (thread_.joinable()) thread_.join();
   EndDecompression();
+  strm.StopWorkers();
   curl_global_cleanup();
 }
 

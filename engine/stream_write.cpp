@@ -1,6 +1,8 @@
 #include "engine/stream_write.h"
 
-#include <array>
+#include <bzlib.h>
+
+#include <span>
 
 #include "engine/downloader_thread.h"
 #include "engine/once_files.h"
@@ -19,8 +21,6 @@
 namespace engine {
 namespace {
 
-using Buffer = std::array<char, 65536>;
-
 std::u16string ErrorCodeText() {
   return platform::DecimalText(static_cast<long long>(platform::LastErrorCode()));
 }
@@ -28,7 +28,7 @@ std::u16string ErrorCodeText() {
 void StartFile() {
   EndDecompression();
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Init(&c) == 1);
-  LAUNCHER_CHECK(kDownloaderUnit, BZ2_bzDecompressInit(&strm, 0, 0) == BZ_OK);
+  strm.Init();
 }
 
 // The first chunk of a download phase opens the cursor entry's file. The running launcher's own
@@ -51,8 +51,11 @@ bool OpenFirstFile(TDownloaderThread& run) {
   return true;
 }
 
-bool WriteOut(TDownloaderThread& run, const Buffer& buffer, unsigned produced) {
-  const std::int64_t written = run.file.Write(buffer.data(), produced);
+// Decoded bytes in stream order, at most 65,536 at a time: digested and written.
+bool WriteOut(TDownloaderThread& run, std::span<const char> decoded) {
+  LAUNCHER_CHECK(kDownloaderUnit, MD5_Update(&c, decoded.data(), decoded.size()) == 1);
+  const auto produced = static_cast<std::int64_t>(decoded.size());
+  const std::int64_t written = run.file.Write(decoded.data(), decoded.size());
   if (written == produced) return true;
   platform::ShowMessageBox(u"n = " + platform::DecimalText(written) +
                                u", sizeof(buffer) - strm.avail_out = " +
@@ -79,11 +82,10 @@ bool OpenNextFile(TDownloaderThread& run) {
   return true;
 }
 
-bool FinishStream(TDownloaderThread& run, const Buffer& buffer, unsigned produced) {
+// Every decoded byte of the stream has been written when it ends.
+bool FinishStream(TDownloaderThread& run) {
   Md5Digest md;
-  LAUNCHER_CHECK(kDownloaderUnit, MD5_Update(&c, buffer.data(), produced) == 1);
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Final(md.data(), &c) == 1);
-  if (!WriteOut(run, buffer, produced)) return false;
   EndDecompression();
   if (md != run.CursorEntry().hash) {
     run.DiscardPartialFile();
@@ -99,11 +101,10 @@ bool FinishStream(TDownloaderThread& run, const Buffer& buffer, unsigned produce
 }
 
 // Text where a stream must begin: the server's answer, kept for the download phase to show.
-void KeepServerMessage(TDownloaderThread& run, std::string_view chunk, unsigned untaken) {
-  EndDecompression();
+void KeepServerMessage(TDownloaderThread& run, std::string_view chunk, std::size_t untaken) {
   serverMessage = platform::FromSystemCodePage(chunk);
-  LAUNCHER_CHECK(kDownloaderUnit, BZ2_bzDecompressInit(&strm, 0, 0) == BZ_OK);
-  run.received += static_cast<std::int64_t>(chunk.size()) - untaken;
+  strm.Init();
+  run.received += static_cast<std::int64_t>(chunk.size() - untaken);
 }
 
 void ShowBzError(TDownloaderThread& run, std::string_view chunk) {
@@ -114,27 +115,44 @@ void ShowBzError(TDownloaderThread& run, std::string_view chunk) {
                            platform::MessageIcon::kNone);
 }
 
+int BzResult(DecodeResult result) {
+  switch (result) {
+    case DecodeResult::kNeedInput:
+    case DecodeResult::kSinkRefused:
+      return BZ_OK;
+    case DecodeResult::kStreamEnd:
+      return BZ_STREAM_END;
+    case DecodeResult::kNotBzip2:
+      return BZ_DATA_ERROR_MAGIC;
+    case DecodeResult::kIdle:
+      return BZ_PARAM_ERROR;  // bytes after the last entry's stream
+    case DecodeResult::kDataError:
+      break;
+  }
+  return BZ_DATA_ERROR;
+}
+
 // Decompresses one chunk; false when the transfer must end.
 bool Feed(TDownloaderThread& run, char* data, std::size_t n) {
-  Buffer buffer;
-  strm.next_in = data;
-  strm.avail_in = static_cast<unsigned>(n);
-  while (strm.avail_in > 0) {
-    const unsigned untaken = strm.avail_in;
-    strm.next_out = buffer.data();
-    strm.avail_out = buffer.size();
-    run.lastBzResult = BZ2_bzDecompress(&strm);
-    const unsigned produced = buffer.size() - strm.avail_out;
-    if (run.lastBzResult == BZ_OK) {
-      LAUNCHER_CHECK(kDownloaderUnit, MD5_Update(&c, buffer.data(), produced) == 1);
-      if (!WriteOut(run, buffer, produced)) return false;
-    } else if (run.lastBzResult == BZ_STREAM_END) {
-      if (!FinishStream(run, buffer, produced)) return false;
-    } else if (run.lastBzResult == BZ_DATA_ERROR_MAGIC) {
-      KeepServerMessage(run, std::string_view(data, n), untaken);
+  const std::string_view chunk(data, n);
+  const bz2::DecodedSink sink = [&run](std::span<const char> decoded) {
+    return WriteOut(run, decoded);
+  };
+  std::string_view input = chunk;
+  while (!input.empty()) {
+    const std::size_t untaken = input.size();
+    const DecodeResult result = strm.Decompress(input, sink);
+    run.lastBzResult = BzResult(result);
+    if (result == DecodeResult::kNeedInput) continue;
+    if (result == DecodeResult::kStreamEnd) {
+      if (!FinishStream(run)) return false;
+    } else if (result == DecodeResult::kNotBzip2) {
+      KeepServerMessage(run, chunk, untaken);
+      return false;
+    } else if (result == DecodeResult::kSinkRefused) {
       return false;
     } else {
-      ShowBzError(run, std::string_view(data, n));
+      ShowBzError(run, chunk);
       return false;
     }
   }
@@ -142,10 +160,8 @@ bool Feed(TDownloaderThread& run, char* data, std::size_t n) {
 }
 
 void ShowProgress(TDownloaderThread& run) {
-  const std::int64_t consumed =
-      static_cast<std::int64_t>(strm.total_in_hi32) << 32 | strm.total_in_lo32;
   run.pending.SetTotalPosition(run.received)
-      .SetFilePosition(consumed)
+      .SetFilePosition(strm.TotalIn())
       .SetDownloadText(StreamDownloadText(run.received, run.downloadTotal));
   run.nowTime = platform::PerformanceCounter();
   if (run.nowTime - run.sampleTime > run.counterFrequency) {

@@ -3,12 +3,12 @@
 namespace engine {
 
 CurlEasyHandle transferHandle;
-bz_stream strm{};
+ParallelBz2Decoder strm;
 MD5_CTX c{};
 std::u16string serverMessage;
 
 void EndDecompression() {
-  if (strm.state != nullptr) BZ2_bzDecompressEnd(&strm);
+  strm.End();
 }
 
 }  // namespace engine
