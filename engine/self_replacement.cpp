@@ -9,6 +9,7 @@
 #include "engine/transfer_options.h"
 #include "engine/update_script.h"
 #include "engine/urls.h"
+#include "platform/beneath.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -59,7 +60,12 @@ std::u16string WriteUpdateScript(TDownloaderThread& run, const File& entry) {
       platform::CurrentProcessId(), std::u16string(platform::FileName(run.settings.executablePath)),
       entry.path, platform::FileExists(folder + entry.path + u".new"), folder};
   const std::string text = UpdateScriptText(input);
-  return platform::WriteWholeFile(path, std::as_bytes(std::span(text))) ? path : u"";
+  // Opened without following a link that was planted after the check before the fetch.
+  platform::FileHandle file =
+      platform::CreateBeneath(folder, kUpdateScriptName, platform::ShareMode::kExclusive);
+  const bool written = file.IsOpen() && file.Write(text.data(), text.size()) ==
+                                            static_cast<std::int64_t>(text.size());
+  return written ? path : u"";
 }
 
 SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry) {
