@@ -68,19 +68,29 @@ def tearDownModule():
 
 
 class X11LauncherWindowTest(window_tests.LauncherWindowTest):
-    errors = None
+    def setUp(self):
+        super().setUp()
+        self.errors = []
 
     def tearDown(self):
-        errors = read_text(self.errors) if self.errors else ""
+        # A sanitizer writes its summary as the process ends, and a killed one may still be
+        # writing: the files are read once the last launcher has ended, before the world goes.
+        if self.launcher and self.launcher.poll() is None:
+            self.launcher.kill()
+            self.launcher.wait(timeout=30)
+        for number, path in enumerate(self.errors, 1):
+            text = read_text(path)
+            if text:
+                sys.stderr.write("--- standard error of launcher start %d ---\n%s" % (number, text))
         super().tearDown()
-        sys.stderr.write(errors)
 
     def start_launcher(self):
         display = window_tests.display
         env = dict(display.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
-        # What the launcher writes on standard error (a sanitizer's report) shows in the output.
-        self.errors = os.path.join(self.world, "launcher.err")
-        with open(self.errors, "w", encoding="utf-8") as sink:
+        # What the launcher writes on standard error (a sanitizer's report) shows in the output;
+        # every start has a file of its own, so a second start does not truncate the first's.
+        self.errors.append(os.path.join(self.world, "launcher-%d.err" % (len(self.errors) + 1)))
+        with open(self.errors[-1], "w", encoding="utf-8") as sink:
             self.launcher = subprocess.Popen(["./launcher.exe"], cwd=self.player, env=env,
                                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                              stderr=sink)
