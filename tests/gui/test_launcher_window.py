@@ -150,11 +150,20 @@ class LauncherWindowTest(unittest.TestCase):
         self.assertTrue(layers, "the launcher did not show its two layers")
         return display.windows(CAPTION)
 
+    def layer_positions(self):
+        return {display.position(window) for window in display.windows(CAPTION)}
+
     def origin(self):
         """The client origin of both layers, which must coincide."""
-        positions = {display.position(window) for window in display.windows(CAPTION)}
+        positions = self.layer_positions()
         self.assertEqual(len(positions), 1, "the two layers are not at one place: %s" % positions)
         return positions.pop()
+
+    def moved_origin(self, wanted):
+        """The origin once both layers are at `wanted`, or the layers' places after 10 seconds. The
+        dragged layer moves first and the other follows it: a look in between sees them apart."""
+        wait_for(lambda: self.layer_positions() == {wanted}, 10)
+        return self.origin()
 
     def screen_point(self, name, dx=None, dy=None):
         left, top, width, height, _ = self.layout[name]
@@ -280,9 +289,9 @@ class LauncherWindowTest(unittest.TestCase):
         with self.subTest("dragging a label moves both layers"):
             start = self.screen_point("fileProgress", dx=20)
             display.drag(start, (start[0] + 60, start[1] + 40))
-            self.assertEqual(wait_for(lambda: self.origin() == (origin[0] + 60, origin[1] + 40) and self.origin(), 10),
-                             (origin[0] + 60, origin[1] + 40))
-            origin = self.origin()
+            moved = self.moved_origin((origin[0] + 60, origin[1] + 40))
+            self.assertEqual(moved, (origin[0] + 60, origin[1] + 40))
+            origin = moved
             display.move_mouse(5, 5)
             self.assertShowsWindow(origin)
 
@@ -290,9 +299,9 @@ class LauncherWindowTest(unittest.TestCase):
             # (70, 300): opaque skin, outside every control, so outside the foreground's region.
             start = (origin[0] + 70, origin[1] + 300)
             display.drag(start, (start[0] - 50, start[1] - 30))
-            self.assertEqual(wait_for(lambda: self.origin() == (origin[0] - 50, origin[1] - 30) and self.origin(), 10),
-                             (origin[0] - 50, origin[1] - 30))
-            origin = self.origin()
+            moved = self.moved_origin((origin[0] - 50, origin[1] - 30))
+            self.assertEqual(moved, (origin[0] - 50, origin[1] - 30))
+            origin = moved
 
         with self.subTest("pressing a button and moving does not drag"):
             start = self.button_point("WebsiteBtn")
