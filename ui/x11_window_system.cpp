@@ -18,6 +18,16 @@ std::unique_ptr<WindowSystem> CreateNativeWindowSystem() {
 }  // namespace ui
 
 namespace ui::x11 {
+namespace {
+
+// A display that went away ends the program at once, as Close does. Xlib's own handler calls
+// exit(), whose destructors of program-wide state would race with an update run's thread that
+// nobody joins then.
+int EndOnLostDisplay(Display*) {
+  platform::ExitProcessNow(1);
+}
+
+}  // namespace
 
 X11WindowSystem::X11WindowSystem()
     : boxes_([this](const MessageText& message) { ShowBoxHere(message); }, [this] { Wake(); }) {
@@ -27,6 +37,7 @@ X11WindowSystem::X11WindowSystem()
                              platform::MessageIcon::kError);
     platform::ExitProcessNow(1);
   }
+  XSetIOErrorHandler(EndOnLostDisplay);
   composited_ = SelectionOwned(display_, "_NET_WM_CM_S");
   previous_boxes_ = platform::SetMessageBoxPresenter(&boxes_);
 }

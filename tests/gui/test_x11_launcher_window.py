@@ -141,6 +141,17 @@ class X11LauncherWindowTest(window_tests.LauncherWindowTest):
         self.assertFalse(os.path.exists(os.path.join(self.player, "bin", "world.pak")))
         self.assertFalse(os.path.exists(os.path.join(self.player, "bin", "data.dat")))
 
+    def test_a_lost_display_ends_the_launcher_with_exit_code_1(self):
+        # A broken connection ends the program at once with 1, with the finished first run's thread
+        # not joined: nothing may destroy the run's program-wide state under it (a sanitizer's
+        # report would end it with another code).
+        self.serve()
+        background = self.start_launcher()[0]
+        downloaded = window_tests.DOWNLOADED
+        self.assertEqual(self.wait_for_status(downloaded), downloaded)
+        window_tests.display.run(["xkill", "-id", background])
+        self.assertEqual(self.wait_for_exit(), 1)
+
     def assertShowsText(self, box):
         """The box's text is drawn: dark ink on its white body, beside the icon (once the box has
         painted what its mapping exposed)."""
