@@ -45,14 +45,8 @@ bool WriteAcceptedList(std::u16string_view folder, std::u16string_view relative,
     bytes[8 + i] = static_cast<std::byte>(accepted.digest[i]);
   }
   const std::u16string fresh = std::u16string(relative) + u".new";
-  {
-    platform::FileHandle file =
-        platform::CreateBeneath(folder, fresh, platform::ShareMode::kExclusive);
-    if (!file.IsOpen() || file.Write(bytes.data(), bytes.size()) != kRecordBytes || !file.Flush()) {
-      return false;
-    }
-  }
-  return platform::MoveIntoPlaceBeneath(folder, fresh, relative);
+  return platform::WriteWholeFileBeneath(folder, fresh, bytes) &&
+         platform::MoveIntoPlaceBeneath(folder, fresh, relative);
 }
 
 }  // namespace engine

@@ -60,12 +60,10 @@ std::u16string WriteUpdateScript(TDownloaderThread& run, const File& entry) {
       platform::CurrentProcessId(), std::u16string(platform::FileName(run.settings.executablePath)),
       entry.path, platform::FileExists(folder + entry.path + u".new"), folder};
   const std::string text = UpdateScriptText(input);
-  // Opened without following a link that was planted after the check before the fetch.
-  platform::FileHandle file =
-      platform::CreateBeneath(folder, kUpdateScriptName, platform::ShareMode::kExclusive);
-  const bool written = file.IsOpen() && file.Write(text.data(), text.size()) ==
-                                            static_cast<std::int64_t>(text.size());
-  return written ? path : u"";
+  // Written without following a link that was planted after the check before the fetch.
+  return platform::WriteWholeFileBeneath(folder, kUpdateScriptName, std::as_bytes(std::span(text)))
+             ? path
+             : u"";
 }
 
 SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry) {

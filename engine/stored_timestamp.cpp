@@ -45,9 +45,7 @@ bool WriteStoredTimestamp(std::u16string_view folder, std::u16string_view relati
   const auto bits = std::bit_cast<std::uint64_t>(timestamp);
   std::array<std::byte, 8> bytes;
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>(bits >> (8 * i));
-  platform::FileHandle file =
-      platform::CreateBeneath(folder, relative, platform::ShareMode::kExclusive);
-  return file.IsOpen() && file.Write(bytes.data(), bytes.size()) == 8 && file.Flush();
+  return platform::WriteWholeFileBeneath(folder, relative, bytes);
 }
 
 }  // namespace engine

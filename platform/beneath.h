@@ -3,6 +3,8 @@
 // links followed by an open by name leaves a moment in which a link can be put in place; these
 // calls refuse a link at the moment they open, remove or move. `folder` ends with a separator and
 // is taken as it is; `relative` uses the file list's backslashes (either separator counts).
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "platform/files.h"
@@ -15,6 +17,11 @@ namespace platform {
 // naming it, and nothing is created, truncated or written where it points. Other failures give a
 // closed handle (see LastErrorCode).
 FileHandle CreateBeneath(std::u16string_view folder, std::u16string_view relative, ShareMode share);
+
+// Writes `bytes` as the whole content of `relative` below `folder` through CreateBeneath, flushed
+// to the disk; false when any of it failed.
+bool WriteWholeFileBeneath(std::u16string_view folder, std::u16string_view relative,
+                           std::span<const std::byte> bytes);
 
 // Removes the file `relative` below `folder`; false when it could not be removed, also when it does
 // not exist or a folder on the way is a link (nothing is removed through one).

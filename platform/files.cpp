@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/beneath.h"
 #include "platform/exception.h"
 
 namespace platform {
@@ -38,6 +39,14 @@ bool WriteWholeFile(std::u16string_view path, std::span<const std::byte> bytes) 
   FileHandle file = CreateAnew(path, ShareMode::kExclusive);
   return file.IsOpen() &&
          file.Write(bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size());
+}
+
+bool WriteWholeFileBeneath(std::u16string_view folder, std::u16string_view relative,
+                           std::span<const std::byte> bytes) {
+  FileHandle file = CreateBeneath(folder, relative, ShareMode::kExclusive);
+  return file.IsOpen() &&
+         file.Write(bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size()) &&
+         file.Flush();
 }
 
 bool CreateFolderPath(std::u16string_view path) {
