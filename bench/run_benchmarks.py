@@ -18,7 +18,9 @@ download:     a fresh download over loopback vs curl | bzip2 -d | tee | md5sum p
 mixed:        the same with content shaped like a game's files (bench/game_content.cpp);
 scaling:      block-parallel decoding of one stream with 1, 2, 3, 4 and 8 workers vs libbz2 on one
               thread (bench/block_decoding.cpp), and 2 workers held to one core by taskset;
-small files:  files per second and HTTP requests per file for many small files.
+small files:  files per second and HTTP requests per file for many small files, vs tar -x of the
+              same files from a cached archive; with the server alone (curl of the same
+              batches) and bzip2 -d of the same streams, to tell what each part costs.
 
 With --launcher-exe, --cli-exe and --patch-server (the Windows build of the window tests' launcher,
 launcher-cli.exe and the native patch-server), also:
@@ -29,9 +31,11 @@ x11 window:   with --window and --server (the Linux launcher and patch-server), 
               vs launcher-cli with both peak memories.
 """
 import argparse
+import bz2
 import hashlib
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -218,16 +222,97 @@ def bench_scaling(bench_bin, work):
     print("  held to one core by taskset, " + one_core)
 
 
+BATCH_LIMIT = 18 * MIB  # the launcher ends a batch with the file that takes it past this
+
+
+def batch_bodies(content):
+    """The name lists of the launcher's download.php batches for a fresh download of `content`:
+    every file of files.xml in its order, each batch ended by the file whose summed .bz2 sizes
+    pass BATCH_LIMIT."""
+    with open(os.path.join(content, "files.xml"), encoding="utf-8-sig") as listing:
+        entries = re.findall(r'path="([^"]*)" size="(\d+)"', listing.read())
+    batches, names, total = [], [], 0
+    for name, size in entries:
+        names.append(name + ".bz2")
+        total += int(size)
+        if total > BATCH_LIMIT:
+            batches.append(names)
+            names, total = [], 0
+    return batches + ([names] if names else [])
+
+
+def server_alone(address, content, work):
+    """Seconds that curl takes to fetch the same batches into /dev/null: what the server costs."""
+    bodies, expected = [], 0
+    for i, names in enumerate(batch_bodies(content)):
+        bodies.append(os.path.join(work, "batch%d.bz2" % i))
+        with open(bodies[-1], "wb") as target:
+            target.write(bz2.compress("*".join(names).encode(), 9))
+        expected += sum(os.path.getsize(os.path.join(content, *n.split("\\"))) for n in names)
+    command = " ; ".join("curl -sf -o /dev/null -w '%%{size_download}\\n' --data-urlencode "
+                         "files@%s %sdownload.php" % (body, address) for body in bodies)
+    start = time.perf_counter()
+    sizes = subprocess.run(["bash", "-c", command], check=True, capture_output=True,
+                           text=True).stdout.split()
+    seconds = time.perf_counter() - start
+    if sum(int(size) for size in sizes) != expected:
+        raise RuntimeError("the batches did not bring every stream: %s bytes" % sizes)
+    return seconds
+
+
+def tar_extraction(game, work):
+    """Seconds of `tar -x` of the game tree's files from an uncompressed archive in the page cache,
+    into a fresh folder: what creating these files costs on this file system."""
+    archive = os.path.join(work, "small.tar")
+    subprocess.run(["tar", "-cf", archive, "-C", game, "."], check=True)
+    subprocess.run(["cat", archive], stdout=subprocess.DEVNULL, check=True)
+    target = os.path.join(work, "small-tar")
+    os.makedirs(target)
+    return timed(["tar", "-xf", archive, "-C", target])
+
+
+def decoding_alone(content, work):
+    """Seconds of `bzip2 -d` of the same streams back to back, as the batches bring them, from the
+    page cache to /dev/null: the decompression every small file needs, on one core."""
+    streams = os.path.join(work, "small-streams.bz2")
+    with open(streams, "wb") as target:
+        for names in batch_bodies(content):
+            for name in names:
+                with open(os.path.join(content, *name.split("\\")), "rb") as source:
+                    target.write(source.read())
+    return timed(["bzip2", "-dc", streams])
+
+
+def child_cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def with_cpu(measure, *args):
+    """Wall seconds that `measure` returns and the CPU seconds its child processes spent."""
+    cpu = child_cpu_seconds()
+    seconds = measure(*args)
+    return seconds, child_cpu_seconds() - cpu
+
+
 def bench_small_files(cli, publish, count, work):
-    _, _, server, player = published(publish, work, "small", count, 3000, 3)
+    _, content, server, player = published(publish, work, "small", count, 3000, 3)
     try:
-        ours, _ = launcher(cli, server.address, player)
+        (ours, _), cpu = with_cpu(launcher, cli, server.address, player)
         request_count = server.request_count()
+        alone = server_alone(server.address, content, work)
     finally:
         server.stop()
+    tar, tar_cpu = with_cpu(tar_extraction, os.path.join(work, "small-game"), work)
+    decoding, decoding_cpu = with_cpu(decoding_alone, content, work)
     print("small files (%d files of 3 KiB):" % count)
-    print("  launcher-cli %.2f s = %.0f files/s" % (ours, count / ours))
+    print("  launcher-cli %.2f s = %.0f files/s (CPU %.2f s)" % (ours, count / ours, cpu))
     print("  HTTP requests: %d = %.4f per file" % (request_count, request_count / count))
+    print("  the server alone (curl of the same batches to /dev/null): %.2f s" % alone)
+    print("  bzip2 -d of the same streams on one core: %.2f s (CPU %.2f s)"
+          % (decoding, decoding_cpu))
+    print("  ratio to tar -x from a cached archive (%.2f s = %.0f files/s, CPU %.2f s): %.2f"
+          % (tar, count / tar, tar_cpu, tar / ours))
 
 
 def bench_window(options, work):
