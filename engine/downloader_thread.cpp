@@ -51,8 +51,8 @@ void TDownloaderThread::Start() {
     Execute();
     finished_.store(true);
     // Wakes a UI loop that waits for Finished(), which would otherwise see it only at its next
-    // poll.
-    settings.uiThread->Queue([] {});
+    // poll. A stopping run leaves its window alone, as everywhere else.
+    if (!StopRequested()) settings.uiThread->Queue([] {});
   });
 }
 
