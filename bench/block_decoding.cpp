@@ -2,10 +2,15 @@
 // 16 KiB chunks as libcurl delivers them, by 1, 2, ... workers, against libbz2 decoding the same
 // stream on one thread (what `bzip2 -d` does, without its file I/O).
 //
-//   block_decoding FILE.bz2 [WORKERS...]     (default 1 2 3 4 8)
+//   block_decoding FILE.bz2 [--rounds N] [WORKERS...]     (default 3 rounds; 1 2 3 4 8 workers)
+//
+// Single runs on a shared machine move by a fifth, so libbz2 is measured again right before each
+// run of the decoder: every ratio compares two runs taken close in time, and the figures printed
+// are medians over the rounds.
 #include <bzlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/parallel_bz2_decoder.h"
@@ -83,29 +89,80 @@ Times Parallel(const std::string& input, unsigned workers, std::size_t& size) {
   return {clock.Wall(), clock.Cpu()};
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One worker count's rounds: each pairs a libbz2 run with the decoder's run that followed it.
+struct Rounds {
+  std::vector<double> referenceWall, referenceCpu, wall, cpu, speedUp, cpuShare;
+
+  void Add(const Times& reference, const Times& times) {
+    referenceWall.push_back(reference.wall);
+    referenceCpu.push_back(reference.cpu);
+    wall.push_back(times.wall);
+    cpu.push_back(times.cpu);
+    speedUp.push_back(reference.wall / times.wall);
+    cpuShare.push_back(times.cpu / reference.cpu);
+  }
+};
+
+void Print(unsigned workers, const Rounds& rounds) {
+  const auto [low, high] = std::minmax_element(rounds.speedUp.begin(), rounds.speedUp.end());
+  std::printf(
+      "%u worker%s: %.2f s (CPU %.2f s) against libbz2's %.2f s (CPU %.2f s): speed-up %.2f"
+      " (rounds %.2f to %.2f), CPU %.2f of libbz2's\n",
+      workers, workers == 1 ? "" : "s", Median(rounds.wall), Median(rounds.cpu),
+      Median(rounds.referenceWall), Median(rounds.referenceCpu), Median(rounds.speedUp), *low,
+      *high, Median(rounds.cpuShare));
+}
+
+struct Options {
+  const char* path = nullptr;
+  unsigned rounds = 3;
+  std::vector<unsigned> workers;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  if (argc < 2) return false;
+  options.path = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--rounds" && i + 1 < argc) {
+      options.rounds = static_cast<unsigned>(std::atoi(argv[++i]));
+    } else {
+      options.workers.push_back(static_cast<unsigned>(std::atoi(argv[i])));
+    }
+  }
+  if (options.workers.empty()) options.workers = {1, 2, 3, 4, 8};
+  return options.rounds > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: block_decoding FILE.bz2 [WORKERS...]\n");
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: block_decoding FILE.bz2 [--rounds N] [WORKERS...]\n");
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
+  std::ifstream file(options.path, std::ios::binary);
   const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<unsigned> counts;
-  for (int i = 2; i < argc; ++i) counts.push_back(static_cast<unsigned>(std::atoi(argv[i])));
-  if (counts.empty()) counts = {1, 2, 3, 4, 8};
   std::size_t size = 0;
-  const Times reference = OneThread(input, size);
-  std::printf("libbz2 on one thread: %.2f s (CPU %.2f s), %.1f MB/s of output\n", reference.wall,
-              reference.cpu, static_cast<double>(size) / reference.wall / 1e6);
-  for (const unsigned workers : counts) {
-    std::size_t decoded = 0;
-    const Times times = Parallel(input, workers, decoded);
-    if (decoded != size) return 1;
-    std::printf("%u worker%s: %.2f s (CPU %.2f s), speed-up %.2f, CPU %.2f of libbz2's\n", workers,
-                workers == 1 ? "" : "s", times.wall, times.cpu, reference.wall / times.wall,
-                times.cpu / reference.cpu);
+  OneThread(input, size);  // a warm-up, and the decoded size every run must match
+  std::printf("%.1f MB decoded, medians of %u rounds\n", static_cast<double>(size) / 1e6,
+              options.rounds);
+  std::vector<Rounds> rounds(options.workers.size());
+  for (unsigned round = 0; round < options.rounds; ++round) {
+    for (std::size_t i = 0; i < options.workers.size(); ++i) {
+      std::size_t decoded = 0;
+      const Times reference = OneThread(input, decoded);
+      const Times times = Parallel(input, options.workers[i], decoded);
+      if (decoded != size) return 1;
+      rounds[i].Add(reference, times);
+    }
   }
+  for (std::size_t i = 0; i < options.workers.size(); ++i) Print(options.workers[i], rounds[i]);
   return 0;
 }

@@ -40,6 +40,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -115,17 +116,27 @@ def peak_memory_kib(pid):
 
 
 def launcher(cli, address, folder, *flags):
-    """Seconds and peak resident memory (KiB) of one launcher-cli run."""
+    """Seconds and peak resident memory (KiB) of one launcher-cli run. The clock stops when the
+    process ends; memory is sampled beside it, so the sampling interval does not add to the time."""
     start = time.perf_counter()
     process = subprocess.Popen([cli, "--dir", folder, "--address", address, "--game-exe",
                                 "game.exe", *flags], stdout=subprocess.DEVNULL)
-    peak = 0
-    while process.poll() is None:
-        peak = max(peak, peak_memory_kib(process.pid))
-        time.sleep(0.05)
+    peak = [0]
+    ended = threading.Event()
+
+    def sample():
+        while not ended.wait(0.05):
+            peak[0] = max(peak[0], peak_memory_kib(process.pid))
+
+    sampler = threading.Thread(target=sample)
+    sampler.start()
+    process.wait()
+    seconds = time.perf_counter() - start
+    ended.set()
+    sampler.join()
     if process.returncode != 0:
         raise RuntimeError("launcher-cli ended with %d" % process.returncode)
-    return time.perf_counter() - start, peak
+    return seconds, peak[0]
 
 
 def md5_limit():
@@ -135,22 +146,33 @@ def md5_limit():
     return per_second * CORES
 
 
+def full_check(cli, game):
+    """Seconds of launcher-cli --full-check over the tree and list in `game`, served on loopback."""
+    server = Server(game)
+    try:
+        return launcher(cli, server.address, game, "--full-check")[0]
+    finally:
+        server.stop()
+
+
 def bench_verification(cli, mib, work):
     game = os.path.join(work, "verify")
     names = write_tree(game, 64, mib * MIB // 64, 1)
     write_list(game, names)
     paths = [os.path.join(game, *n.split("\\")) for n in names]
     subprocess.run(["cat", *paths], stdout=subprocess.DEVNULL, check=True)  # a cached tree
-    server = Server(game)
-    try:
-        ours, _ = launcher(cli, server.address, game, "--full-check")
-    finally:
-        server.stop()
+    ours = full_check(cli, game)
+    # What the launcher spends besides hashing: process start, the list's fetch and parsing.
+    empty = os.path.join(work, "verify-empty")
+    os.makedirs(empty)
+    write_list(empty, [])
+    fixed = full_check(cli, empty)
     md5sum = timed(["xargs", "-0", "-P", str(CORES), "-n", "4", "md5sum"],
                    input="\0".join(paths).encode())
     limit = mib * MIB / md5_limit()
     print("verification (full check, %d MiB cached, %d cores):" % (mib, CORES))
     print("  launcher-cli %.2f s = %.0f MB/s" % (ours, mib * MIB / ours / 1e6))
+    print("  of which start and list fetch (the same run over an empty list): %.3f s" % fixed)
     print("  ratio to the MD5 limit (OpenSSL MD5 x cores, %.2f s): %.2f" % (limit, limit / ours))
     print("  ratio to md5sum in parallel (%.2f s): %.2f" % (md5sum, md5sum / ours))
 

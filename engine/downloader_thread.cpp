@@ -50,6 +50,9 @@ void TDownloaderThread::Start() {
   thread_ = std::thread([this] {
     Execute();
     finished_.store(true);
+    // Wakes a UI loop that waits for Finished(), which would otherwise see it only at its next
+    // poll. A stopping run leaves its window alone, as everywhere else.
+    if (!StopRequested()) settings.uiThread->Queue([] {});
   });
 }
 

@@ -21,19 +21,21 @@ void UiQueue::Queue(std::function<void()> work) {
   wake_.notify_one();
 }
 
+bool UiQueue::RunOne(std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  if (!wake_.wait_for(lock, wait, [this] { return !work_.empty(); })) return false;
+  std::function<void()> work = std::move(work_.front());
+  work_.pop_front();
+  lock.unlock();
+  work();
+  return true;
+}
+
 void UiQueue::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds poll) {
-  for (;;) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, poll, [this] { return !work_.empty(); });
-    if (work_.empty()) {
-      lock.unlock();
-      if (done()) return;
-      continue;
-    }
-    std::function<void()> work = std::move(work_.front());
-    work_.pop_front();
-    lock.unlock();
-    work();
+  do {
+    RunOne(poll);
+  } while (!done());
+  while (RunOne(std::chrono::milliseconds(0))) {
   }
 }
 

@@ -22,6 +22,9 @@ class UiQueue : public engine::UiThread {
                 std::chrono::milliseconds poll = std::chrono::milliseconds(50));
 
  private:
+  // Runs one queued item, waiting up to `wait` for it; false when none came.
+  bool RunOne(std::chrono::milliseconds wait);
+
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> work_;
