@@ -162,7 +162,8 @@ void Form::Invalidate(const skin::Rect& area) {
 }
 
 void Form::Compose(const skin::Rect& area) {
-  scratch_ = skin::Surface(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
+  // Frames of an update mostly have the same area: the scratch keeps its memory between them.
+  scratch_.Resize(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
   for (int y = 0; y < scratch_.Height(); ++y) {
     std::ranges::fill(scratch_.Row(y), std::uint8_t{255});  // the form's colour: white
   }
