@@ -69,8 +69,7 @@ Form::Form(WindowSystem& system, const FormLayout& layout, std::u16string captio
           {layout.width, layout.height, std::move(caption), ownedByMain}, *this)),
       width_(layout.width),
       height_(layout.height),
-      pacer_(system, window_, kFrameTimer),
-      surface_(layout.width, layout.height) {}
+      pacer_(system, window_, kFrameTimer) {}
 
 Form::~Form() {
   FreeComponents();
@@ -172,6 +171,8 @@ void Form::Compose(const skin::Rect& area) {
       control->Draw(scratch_, area, system_.Text());
     }
   }
+  // Made at the first paint: a layer that shows a skin picture never paints and keeps none.
+  surface_.Resize(width_, height_);
   CopySurface(scratch_, surface_, area);
 }
 

@@ -54,7 +54,7 @@ class Form : public WindowEvents {
   // Asks for the area to be painted again, at most once per frame (FramePacer).
   void Invalidate(const skin::Rect& area);
   void InvalidateAll() { Invalidate({0, 0, width_, height_}); }
-  // The last composed paint of the whole client area.
+  // The last composed paint of the whole client area; empty before the first paint.
   const skin::Surface& Surface() const { return surface_; }
 
   // WindowEvents: painting, mouse and timers go to the components; the rest does nothing here.
