@@ -1,6 +1,8 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "platform/exception.h"
 #include "platform/resources.h"
@@ -61,6 +63,15 @@ skin::PngImage ResourcePicture(std::u16string_view name) {
   skin::PngImage picture;
   picture.LoadFromStream(*bytes);
   return picture;
+}
+
+PictureSource DecodingOnce(PictureSource source) {
+  auto decoded = std::make_shared<std::map<std::u16string, skin::PngImage, std::less<>>>();
+  return [source = std::move(source), decoded](std::u16string_view name) {
+    auto found = decoded->find(name);
+    if (found == decoded->end()) found = decoded->emplace(name, source(name)).first;
+    return found->second;
+  };
 }
 
 Form::Form(WindowSystem& system, const FormLayout& layout, std::u16string caption, bool ownedByMain)

@@ -27,6 +27,10 @@ using PictureSource = std::function<skin::PngImage(std::u16string_view name)>;
 // The pictures of the running program's RCDATA resources.
 skin::PngImage ResourcePicture(std::u16string_view name);
 
+// A source that asks `source` once per name and gives copies of what it decoded after that. It
+// keeps every picture it gave for as long as it (or a copy of it) lives.
+PictureSource DecodingOnce(PictureSource source);
+
 class Form : public WindowEvents {
  public:
   // Creates the form's window (not yet shown) with the layout's client size.
