@@ -171,19 +171,29 @@ void Form::Invalidate(const skin::Rect& area) {
   if (!clipped.Empty()) pacer_.Changed(clipped);
 }
 
-void Form::Compose(const skin::Rect& area) {
-  // Frames of an update mostly have the same area: the scratch keeps its memory between them.
-  scratch_.Resize(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
-  for (int y = 0; y < scratch_.Height(); ++y) {
-    std::ranges::fill(scratch_.Row(y), std::uint8_t{255});  // the form's colour: white
+// Composes into `target`, which holds `area` of the form.
+void Form::ComposeInto(skin::Surface& target, const skin::Rect& area) {
+  for (int y = 0; y < target.Height(); ++y) {
+    std::ranges::fill(target.Row(y), std::uint8_t{255});  // the form's colour: white
   }
   for (const auto& control : components_) {
     if (control->Visible() && !control->Bounds().Intersect(area).Empty()) {
-      control->Draw(scratch_, area, system_.Text());
+      control->Draw(target, area, system_.Text());
     }
   }
+}
+
+void Form::Compose(const skin::Rect& area) {
   // Made at the first paint: a layer that shows a skin picture never paints and keeps none.
   surface_.Resize(width_, height_);
+  // A paint of the whole form (the first one) composes in place, with no scratch of its size.
+  if (area == surface_.Bounds()) {
+    ComposeInto(surface_, area);
+    return;
+  }
+  // Frames of an update mostly have the same area: the scratch keeps its memory between them.
+  scratch_.Resize(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
+  ComposeInto(scratch_, area);
   CopySurface(scratch_, surface_, area);
 }
 

@@ -76,6 +76,7 @@ class Form : public WindowEvents {
   template <typename T>
   T& Find(std::u16string_view name, ComponentClass kind) const;
   void Compose(const skin::Rect& area);
+  void ComposeInto(skin::Surface& target, const skin::Rect& area);
   void Watch(Control& control);
   // The enabled, visible button under the point, or null.
   PictureButton* ButtonAt(Point client) const;
