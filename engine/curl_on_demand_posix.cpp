@@ -1,36 +1,61 @@
 // libcurl, loaded when a program first calls it. Linked the ordinary way, libcurl and what it
 // brings (GnuTLS, Kerberos, LDAP, SSH and more: some forty libraries) are mapped, relocated and
 // initialised before main, and the window's start waits for them. These definitions stand in for
-// the library's own: each looks the real function up once, on its first call.
+// the library's own: each looks the real function up once, on its first call, and the first of
+// them loads the library.
 #include <curl/curl.h>
 #include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
+// curl_global_init calls made before the library was loaded, with the last one's flags: an update
+// run initialises libcurl when it is created, before the window's first paint, and transfers
+// only later.
+struct NotedInit {
+  std::mutex mutex;
+  bool loaded = false;
+  int count = 0;
+  long flags = CURL_GLOBAL_DEFAULT;
+};
+
+NotedInit& Noted() {
+  static NotedInit noted;
+  return noted;
+}
+
+[[noreturn]] void Fail(const char* what, const char* detail) {
+  // Without libcurl no transfer can run: what the system's loader would have said at start.
+  std::fprintf(stderr, "%s%s\n", what, detail);
+  std::abort();
+}
+
+void* Open() {
+  void* opened = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!opened) Fail("Cannot load libcurl: ", dlerror());
+  auto* init = reinterpret_cast<decltype(curl_global_init)*>(dlsym(opened, "curl_global_init"));
+  if (!init) Fail("libcurl has no ", "curl_global_init");
+  NotedInit& noted = Noted();
+  const std::lock_guard lock(noted.mutex);
+  // libcurl counts its initialisations: each noted one is made, for its cleanup to match.
+  for (int i = 0; i < noted.count; ++i) init(noted.flags);
+  noted.loaded = true;
+  return opened;
+}
+
 void* Library() {
-  static void* const library = [] {
-    void* opened = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!opened) {
-      // Without libcurl no transfer can run: what the system's loader would have said at start.
-      std::fprintf(stderr, "Cannot load libcurl: %s\n", dlerror());
-      std::abort();
-    }
-    return opened;
-  }();
+  static void* const library = Open();
   return library;
 }
 
 template <typename Function>
 Function* Real(const char* name) {
   void* symbol = dlsym(Library(), name);
-  if (!symbol) {
-    std::fprintf(stderr, "libcurl has no %s\n", name);
-    std::abort();
-  }
+  if (!symbol) Fail("libcurl has no ", name);
   return reinterpret_cast<Function*>(symbol);
 }
 
@@ -42,11 +67,28 @@ Function* Real(const char* name) {
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
+  {
+    NotedInit& noted = Noted();
+    const std::lock_guard lock(noted.mutex);
+    if (!noted.loaded) {
+      ++noted.count;
+      noted.flags = flags;
+      return CURLE_OK;
+    }
+  }
   LAUNCHER_CURL_REAL(curl_global_init);
   return real(flags);
 }
 
 void curl_global_cleanup() {
+  {
+    NotedInit& noted = Noted();
+    const std::lock_guard lock(noted.mutex);
+    if (!noted.loaded) {
+      if (noted.count > 0) --noted.count;
+      return;
+    }
+  }
   LAUNCHER_CURL_REAL(curl_global_cleanup);
   real();
 }
