@@ -38,12 +38,17 @@ void RunWindows(LauncherContext& context) {
     }
   } teardown{uiThread, foreground, background, context.layers};
 
+  // Both layers are made from the same layout: each picture is decoded once for the two, and the
+  // decoded pictures are let go once both layers hold theirs.
+  const ui::PictureSource pictures = context.pictures;
+  context.pictures = ui::DecodingOnce(pictures);
   background = std::make_unique<TMainForm>(context);
   context.layers.MainForm = background.get();
   background->FormCreate();
   foreground = std::make_unique<TMainForm>(context);
   context.layers.MainFormFG = foreground.get();
   foreground->FormCreate();
+  context.pictures = pictures;
   context.system.ShowLayerWindow(background->Window());
   context.system.ShowLayerWindow(foreground->Window());
   context.system.RunMessageLoop();

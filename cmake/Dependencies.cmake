@@ -39,8 +39,14 @@ else()
   add_library(launcher::bzip2 ALIAS BZip2::BZip2)
   find_package(OpenSSL REQUIRED)
   add_library(launcher::crypto ALIAS OpenSSL::Crypto)
+  # The programs load libcurl at their first transfer, not at start: engine/curl_on_demand_posix.cpp
+  # stands in for its functions. Its headers are the package's.
   find_package(CURL REQUIRED)
-  add_library(launcher::curl ALIAS CURL::libcurl)
+  launcher_library(launcher_curl_on_demand SOURCES "${CMAKE_SOURCE_DIR}/engine/curl_on_demand_posix.cpp"
+                   DEPS ${CMAKE_DL_LIBS})
+  target_include_directories(launcher_curl_on_demand SYSTEM PUBLIC
+                             $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+  add_library(launcher::curl ALIAS launcher_curl_on_demand)
   # The operator's tools only (patch-server); Debian's package ships a pkg-config file, no CMake one.
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(microhttpd REQUIRED IMPORTED_TARGET libmicrohttpd)

@@ -1,5 +1,7 @@
 #include "skin/progress_bar.h"
 
+#include <utility>
+
 namespace skin {
 namespace {
 
@@ -105,10 +107,22 @@ void TALProgressBar::Paint() {
   if (sink_) sink_(buffer_);
 }
 
-void TALProgressBar::DrawFilledPart() {
+std::int32_t TALProgressBar::ExtentFilled(std::int64_t position) const {
   const bool horizontal = direction_ == TProgressDirection::pdLeftToRight ||
                           direction_ == TProgressDirection::pdRightToLeft;
-  const std::int32_t length = FilledLength(position_, min_, max_, horizontal ? width_ : height_);
+  return FilledLength(position, min_, max_, horizontal ? width_ : height_);
+}
+
+bool TALProgressBar::LooksTheSameAt(std::int64_t position) const {
+  const auto look = [this](std::int64_t at) {
+    const bool filled = at > min_ && max_ > min_;
+    return std::make_pair(filled ? ExtentFilled(at) : -1, filled && at >= max_);
+  };
+  return look(position) == look(position_);
+}
+
+void TALProgressBar::DrawFilledPart() {
+  const std::int32_t length = ExtentFilled(position_);
   CopyArea(bar_, buffer_, FilledRect(direction_, width_, height_, length));
   // A full bar has no moving edge, so it carries no peak.
   if (peak_.Empty() || position_ >= max_) return;

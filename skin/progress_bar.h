@@ -68,6 +68,9 @@ class TALProgressBar {
   void SetMin(std::int64_t value);
   void SetMax(std::int64_t value);
   void SetPosition(std::int64_t value);
+  // True when the bar at `position` shows what it shows at its own position (the same filled
+  // length, peak or no peak): a caller that moves it often may leave such steps unpainted.
+  bool LooksTheSameAt(std::int64_t position) const;
 
   // Composes the control into the buffer and hands it to the sink. Called by every setter and by
   // the platform whenever the area needs painting.
@@ -77,6 +80,7 @@ class TALProgressBar {
 
  private:
   void DrawFilledPart();
+  std::int32_t ExtentFilled(std::int64_t position) const;
 
   PaintSink sink_;
   int left_ = 0;

@@ -1,6 +1,8 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "platform/exception.h"
 #include "platform/resources.h"
@@ -63,14 +65,22 @@ skin::PngImage ResourcePicture(std::u16string_view name) {
   return picture;
 }
 
+PictureSource DecodingOnce(PictureSource source) {
+  auto decoded = std::make_shared<std::map<std::u16string, skin::PngImage, std::less<>>>();
+  return [source = std::move(source), decoded](std::u16string_view name) {
+    auto found = decoded->find(name);
+    if (found == decoded->end()) found = decoded->emplace(name, source(name)).first;
+    return found->second;
+  };
+}
+
 Form::Form(WindowSystem& system, const FormLayout& layout, std::u16string caption, bool ownedByMain)
     : system_(system),
       window_(system.CreateLayerWindow(
           {layout.width, layout.height, std::move(caption), ownedByMain}, *this)),
       width_(layout.width),
       height_(layout.height),
-      pacer_(system, window_, kFrameTimer),
-      surface_(layout.width, layout.height) {}
+      pacer_(system, window_, kFrameTimer) {}
 
 Form::~Form() {
   FreeComponents();
@@ -161,16 +171,29 @@ void Form::Invalidate(const skin::Rect& area) {
   if (!clipped.Empty()) pacer_.Changed(clipped);
 }
 
-void Form::Compose(const skin::Rect& area) {
-  scratch_ = skin::Surface(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
-  for (int y = 0; y < scratch_.Height(); ++y) {
-    std::ranges::fill(scratch_.Row(y), std::uint8_t{255});  // the form's colour: white
+// Composes into `target`, which holds `area` of the form.
+void Form::ComposeInto(skin::Surface& target, const skin::Rect& area) {
+  for (int y = 0; y < target.Height(); ++y) {
+    std::ranges::fill(target.Row(y), std::uint8_t{255});  // the form's colour: white
   }
   for (const auto& control : components_) {
     if (control->Visible() && !control->Bounds().Intersect(area).Empty()) {
-      control->Draw(scratch_, area, system_.Text());
+      control->Draw(target, area, system_.Text());
     }
   }
+}
+
+void Form::Compose(const skin::Rect& area) {
+  // Made at the first paint: a layer that shows a skin picture never paints and keeps none.
+  surface_.Resize(width_, height_);
+  // A paint of the whole form (the first one) composes in place, with no scratch of its size.
+  if (area == surface_.Bounds()) {
+    ComposeInto(surface_, area);
+    return;
+  }
+  // Frames of an update mostly have the same area: the scratch keeps its memory between them.
+  scratch_.Resize(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
+  ComposeInto(scratch_, area);
   CopySurface(scratch_, surface_, area);
 }
 

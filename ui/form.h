@@ -27,6 +27,10 @@ using PictureSource = std::function<skin::PngImage(std::u16string_view name)>;
 // The pictures of the running program's RCDATA resources.
 skin::PngImage ResourcePicture(std::u16string_view name);
 
+// A source that asks `source` once per name and gives copies of what it decoded after that. It
+// keeps every picture it gave for as long as it (or a copy of it) lives.
+PictureSource DecodingOnce(PictureSource source);
+
 class Form : public WindowEvents {
  public:
   // Creates the form's window (not yet shown) with the layout's client size.
@@ -54,7 +58,7 @@ class Form : public WindowEvents {
   // Asks for the area to be painted again, at most once per frame (FramePacer).
   void Invalidate(const skin::Rect& area);
   void InvalidateAll() { Invalidate({0, 0, width_, height_}); }
-  // The last composed paint of the whole client area.
+  // The last composed paint of the whole client area; empty before the first paint.
   const skin::Surface& Surface() const { return surface_; }
 
   // WindowEvents: painting, mouse and timers go to the components; the rest does nothing here.
@@ -72,6 +76,7 @@ class Form : public WindowEvents {
   template <typename T>
   T& Find(std::u16string_view name, ComponentClass kind) const;
   void Compose(const skin::Rect& area);
+  void ComposeInto(skin::Surface& target, const skin::Rect& area);
   void Watch(Control& control);
   // The enabled, visible button under the point, or null.
   PictureButton* ButtonAt(Point client) const;

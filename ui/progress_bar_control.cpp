@@ -22,8 +22,16 @@ void ProgressBarControl::Draw(skin::Surface& target, skin::Rect origin,
   CopySurface(bar_.Buffer(), target, Shifted(Bounds(), origin));
 }
 
+void ProgressBarControl::SetPosition(std::int64_t position) {
+  position_ = position;
+  // The run moves the bars at every block it receives; most steps move no pixel and cost no paint.
+  if (!bar_.LooksTheSameAt(position)) bar_.SetPosition(position);
+}
+
 void ProgressBarControl::SetMax(std::int64_t max) {
   max_.store(max);
+  // The new maximum is drawn at the position the bar was last given.
+  if (bar_.Position() != position_) bar_.SetPosition(position_);
   bar_.SetMax(max);
 }
 

@@ -18,9 +18,9 @@ class ProgressBarControl : public Control, public engine::ProgressBar {
   std::int32_t Tag() const override { return tag_; }
   void Draw(skin::Surface& target, skin::Rect origin, TextPainter& text) const override;
 
-  void SetPosition(std::int64_t position) override { bar_.SetPosition(position); }
+  void SetPosition(std::int64_t position) override;
   void SetMax(std::int64_t max) override;
-  std::int64_t Position() const override { return bar_.Position(); }
+  std::int64_t Position() const override { return position_; }
   std::int64_t Max() const override { return max_.load(); }
 
   skin::TALProgressBar& Bar() { return bar_; }
@@ -28,6 +28,7 @@ class ProgressBarControl : public Control, public engine::ProgressBar {
  private:
   skin::TALProgressBar bar_;
   std::int32_t tag_;
+  std::int64_t position_ = 0;  // the bar's own lags behind while no pixel moves
   std::atomic<std::int64_t> max_;
 };
 

@@ -46,33 +46,28 @@ std::vector<char32_t> CodePoints(std::u16string_view text) {
   return points;
 }
 
-int AdvanceWidth(FT_Face face, const std::vector<char32_t>& points) {
-  long width = 0;
-  for (const char32_t point : points) {
-    if (FT_Load_Char(face, point, FT_LOAD_DEFAULT) == 0) width += face->glyph->advance.x;
-  }
-  return static_cast<int>(width >> 6);
-}
-
 std::uint8_t Blend(std::uint8_t below, std::uint8_t colour, unsigned coverage) {
   return static_cast<std::uint8_t>((below * (255 - coverage) + colour * coverage + 127) / 255);
 }
 
-// Blends the rendered glyph with its origin at (left, top) into the visible part of the target.
-void BlendGlyph(skin::Surface& target, const FT_Bitmap& glyph, int left, int top,
+// Blends the glyph with its bitmap's top left corner at (left, top) into the visible part of the
+// target.
+void BlendGlyph(skin::Surface& target, const Glyph& glyph, int left, int top,
                 const skin::Rect& visible, skin::Rgb colour) {
-  for (unsigned row = 0; row < glyph.rows; ++row) {
-    const int y = top + static_cast<int>(row);
+  const int firstColumn = std::max(0, static_cast<int>(visible.left) - left);
+  const int endColumn = std::min(glyph.width, static_cast<int>(visible.right) - left);
+  if (firstColumn >= endColumn) return;
+  for (int row = 0; row < glyph.rows; ++row) {
+    const int y = top + row;
     if (y < visible.top || y >= visible.bottom) continue;
-    const unsigned char* coverage = glyph.buffer + static_cast<long>(row) * glyph.pitch;
-    for (unsigned column = 0; column < glyph.width; ++column) {
-      const int x = left + static_cast<int>(column);
-      if (x < visible.left || x >= visible.right || coverage[column] == 0) continue;
-      const skin::Rgb below = target.Pixel(x, y);
-      target.SetPixel(x, y,
-                      {Blend(below.red, colour.red, coverage[column]),
-                       Blend(below.green, colour.green, coverage[column]),
-                       Blend(below.blue, colour.blue, coverage[column])});
+    const std::uint8_t* coverage = glyph.coverage.data() + static_cast<long>(row) * glyph.width;
+    std::uint8_t* pixel = target.Row(y).data() + static_cast<long>(left + firstColumn) * 3;
+    for (int column = firstColumn; column < endColumn; ++column, pixel += 3) {
+      const unsigned cover = coverage[column];
+      if (cover == 0) continue;
+      pixel[0] = Blend(pixel[0], colour.blue, cover);
+      pixel[1] = Blend(pixel[1], colour.green, cover);
+      pixel[2] = Blend(pixel[2], colour.red, cover);
     }
   }
 }
@@ -114,9 +109,16 @@ FT_Face FreeTypeTextPainter::SizedFace(const FontSpec& font) {
   return sized ? installed->face : nullptr;
 }
 
+int FreeTypeTextPainter::AdvanceWidth(FT_Face face, int height,
+                                      const std::vector<char32_t>& points) {
+  long width = 0;
+  for (const char32_t point : points) width += glyphs_.Get(face, height, point).advance;
+  return static_cast<int>(width >> 6);
+}
+
 int FreeTypeTextPainter::Width(std::u16string_view text, const FontSpec& font) {
   const FT_Face face = SizedFace(font);
-  return face ? AdvanceWidth(face, CodePoints(text)) : 0;
+  return face ? AdvanceWidth(face, font.height, CodePoints(text)) : 0;
 }
 
 int FreeTypeTextPainter::LineHeight(const FontSpec& font) {
@@ -138,13 +140,13 @@ void FreeTypeTextPainter::DrawText(skin::Surface& target, const skin::Rect& box,
       static_cast<int>(box.top) + static_cast<int>(face->size->metrics.ascender >> 6);
   long pen = static_cast<long>(box.left) << 6;
   if (align == TextAlign::kRight)
-    pen = static_cast<long>(box.right - AdvanceWidth(face, points)) << 6;
+    pen = static_cast<long>(box.right - AdvanceWidth(face, font.height, points)) << 6;
   for (const char32_t point : points) {
-    if (FT_Load_Char(face, point, FT_LOAD_RENDER) != 0) continue;
-    const FT_GlyphSlot glyph = face->glyph;
-    BlendGlyph(target, glyph->bitmap, static_cast<int>(pen >> 6) + glyph->bitmap_left,
-               baseline - glyph->bitmap_top, visible, font.colour);
-    pen += glyph->advance.x;
+    const Glyph& glyph = glyphs_.Get(face, font.height, point);
+    if (!glyph.loaded) continue;
+    BlendGlyph(target, glyph, static_cast<int>(pen >> 6) + glyph.left, baseline - glyph.top,
+               visible, font.colour);
+    pen += glyph.advance;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/text_painter.h"
+#include "ui/x11_glyph_cache.h"
 
 struct FT_FaceRec_;  // FreeType's face; its headers stay in the source
 
@@ -37,9 +38,11 @@ class FreeTypeTextPainter : public TextPainter {
   Font* Find(const std::u16string& family);
   // The font's face set to the requested height; null when there is none.
   FT_FaceRec_* SizedFace(const FontSpec& font);
+  int AdvanceWidth(FT_FaceRec_* face, int height, const std::vector<char32_t>& points);
   struct Library;
   std::unique_ptr<Library> library_;
   std::vector<std::unique_ptr<Font>> fonts_;
+  GlyphCache glyphs_;
 };
 
 }  // namespace ui::x11

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,9 +16,9 @@ namespace ui::x11 {
 namespace {
 
 // 32 bits a pixel, blue-green-red-unused: a depth-24 TrueColor image as X lays it out here.
-std::vector<char> WidenRows(const skin::Surface& surface, const skin::Rect& area) {
+void WidenRows(const skin::Surface& surface, const skin::Rect& area, std::vector<char>& pixels) {
   const int width = static_cast<int>(area.Width());
-  std::vector<char> pixels(static_cast<std::size_t>(width) * area.Height() * 4);
+  pixels.resize(static_cast<std::size_t>(width) * area.Height() * 4);
   char* out = pixels.data();
   for (auto y = area.top; y < area.bottom; ++y) {
     const std::uint8_t* in = surface.Row(static_cast<int>(y)).data() + area.left * 3;
@@ -26,7 +27,19 @@ std::vector<char> WidenRows(const skin::Surface& surface, const skin::Rect& area
       out[3] = 0;
     }
   }
-  return pixels;
+}
+
+void PutRows(Display* display, Drawable target, GC gc, Visual* visual, int depth,
+             std::vector<char>& pixels, const skin::Rect& area) {
+  const auto width = static_cast<unsigned>(area.Width());
+  const auto height = static_cast<unsigned>(area.Height());
+  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                               pixels.data(), width, height, 32, static_cast<int>(width) * 4);
+  LAUNCHER_CHECK(u"x11_window_properties", image != nullptr);
+  XPutImage(display, target, gc, image, 0, 0, static_cast<int>(area.left),
+            static_cast<int>(area.top), width, height);
+  image->data = nullptr;  // the vector owns the pixels
+  XDestroyImage(image);
 }
 
 }  // namespace
@@ -62,20 +75,20 @@ void SetProgramIcon(Display* display, Window window) {
                   static_cast<int>(cardinals.size()));
 }
 
+// The rows go out a strip at a time through one small buffer: widening a whole window at once
+// would first touch a fresh buffer of its size.
 void PutSurface(Display* display, Drawable target, GC gc, Visual* visual, int depth,
                 const skin::Surface& surface, const skin::Rect& dirty) {
+  constexpr std::int64_t kStripBytes = 64 * 1024;
   const skin::Rect area = dirty.Intersect(surface.Bounds());
   if (area.Empty()) return;
-  std::vector<char> pixels = WidenRows(surface, area);
-  const auto width = static_cast<unsigned>(area.Width());
-  const auto height = static_cast<unsigned>(area.Height());
-  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                               pixels.data(), width, height, 32, static_cast<int>(width) * 4);
-  LAUNCHER_CHECK(u"x11_window_properties", image != nullptr);
-  XPutImage(display, target, gc, image, 0, 0, static_cast<int>(area.left),
-            static_cast<int>(area.top), width, height);
-  image->data = nullptr;  // the vector owns the pixels
-  XDestroyImage(image);
+  const std::int64_t rows = std::max<std::int64_t>(1, kStripBytes / (area.Width() * 4));
+  std::vector<char> pixels;
+  for (auto top = area.top; top < area.bottom; top += rows) {
+    const skin::Rect strip{area.left, top, area.right, std::min(area.bottom, top + rows)};
+    WidenRows(surface, strip, pixels);
+    PutRows(display, target, gc, visual, depth, pixels, strip);
+  }
   XFlush(display);
 }
 

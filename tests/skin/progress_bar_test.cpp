@@ -252,6 +252,27 @@ TEST_F(WindowBar, EverySetterRepaintsAtOnce) {
   }
 }
 
+TEST_F(WindowBar, OnlyAStepThatMovesAPixelOrThePeakLooksDifferent) {
+  bar_.SetMax(6610);  // ten steps a column
+  const struct {
+    std::int64_t from;
+    std::int64_t to;
+    bool same;
+  } cases[] = {
+      {5000, 5009, true},   // both fill 500 columns
+      {5000, 5010, false},  // 501 columns
+      {6610, 7000, true},   // full, without a peak, and full beyond the maximum
+      {6609, 6610, false},  // 660 columns and a peak, then full
+      {0, -5, true},        // nothing filled
+      {0, 1, false},        // a filled part of no column still carries the peak
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    bar_.SetPosition(c.from);
+    EXPECT_EQ(bar_.LooksTheSameAt(c.to), c.same);
+  }
+}
+
 TEST(ProgressBar, DefaultsAndTheSettersThatFlattenAndResize) {
   TALProgressBar bar;
   EXPECT_EQ(bar.Width(), 200);

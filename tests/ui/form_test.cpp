@@ -113,5 +113,17 @@ TEST_F(FormTest, TimersReachTheirButtons) {
   EXPECT_TRUE(system.Get(form.Window()).timers.empty());
 }
 
+TEST(DecodingOnce, AsksItsSourceOncePerNameAndGivesTheSamePictureEachTime) {
+  std::map<std::u16string, int> asked;
+  const PictureSource pictures = DecodingOnce([&asked](std::u16string_view name) {
+    ++asked[std::u16string(name)];
+    return Filled(static_cast<int>(name.size()), 1, {1, 2, 3, 255});
+  });
+  for (const std::u16string_view name : {u"AB", u"ABC", u"AB", u"ABC", u"AB"}) {
+    EXPECT_EQ(pictures(name).Width(), static_cast<int>(name.size()));
+  }
+  EXPECT_EQ(asked, (std::map<std::u16string, int>{{u"AB", 1}, {u"ABC", 1}}));
+}
+
 }  // namespace
 }  // namespace ui
