@@ -246,10 +246,14 @@ class LauncherWindowTest(unittest.TestCase):
         of it per colour serves the whole module."""
         if desktop not in predictions:
             path = os.path.join(self.world, "prediction.ppm")
-            subprocess.run(self.program_command(os.environ["GUI_PREDICTION"]) +
-                           ["prediction.ppm"] + [str(channel) for channel in desktop],
-                           cwd=self.world, env=wine_env, stdin=subprocess.DEVNULL,
-                           capture_output=True, check=True, timeout=START_TIMEOUT)
+            done = subprocess.run(self.program_command(os.environ["GUI_PREDICTION"]) +
+                                  ["prediction.ppm"] + [str(channel) for channel in desktop],
+                                  cwd=self.world, env=wine_env, stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=START_TIMEOUT)
+            # It runs the window's first update run on a thread of its own: a sanitizer's report
+            # (exit code 66 after a data race) is only on its standard error.
+            self.assertEqual(done.returncode, 0, "window_prediction failed:\n" +
+                             done.stderr.decode(errors="replace"))
             predictions[desktop] = read_rgba(path)
         return predictions[desktop]
 

@@ -20,6 +20,8 @@ import test_launcher_window as window_tests
 from screen import Display, wait_for
 
 bus = None
+# The line that ends every report of a sanitizer (ThreadSanitizer, AddressSanitizer, ...).
+SANITIZER_REPORT = re.compile(r"^SUMMARY: \w+Sanitizer:", re.MULTILINE)
 
 
 class SessionBus:
@@ -78,11 +80,17 @@ class X11LauncherWindowTest(window_tests.LauncherWindowTest):
         if self.launcher and self.launcher.poll() is None:
             self.launcher.kill()
             self.launcher.wait(timeout=30)
+        reported = []
         for number, path in enumerate(self.errors, 1):
             text = read_text(path)
             if text:
                 sys.stderr.write("--- standard error of launcher start %d ---\n%s" % (number, text))
+            if SANITIZER_REPORT.search(text):
+                reported.append(number)
         super().tearDown()
+        # A launcher that was killed, or whose exit code the case does not look at, ends without
+        # the sanitizer's exit code: its report alone tells.
+        self.assertEqual(reported, [], "sanitizer reports from launcher starts %s" % reported)
 
     def start_launcher(self):
         display = window_tests.display
