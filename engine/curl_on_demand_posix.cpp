@@ -143,6 +143,14 @@ void curl_slist_free_all(curl_slist* list) {
   real(list);
 }
 
+// curl.h fixes these two signatures, whose last named parameter is an enum. Clang warns that
+// va_start after a promoted type is undefined; both enums are int-sized, so none is promoted.
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int));
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The option's number tells the type of its one argument (curl.h's CURLOPTTYPE_ ranges).
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   LAUNCHER_CURL_REAL(curl_easy_setopt);
@@ -169,5 +177,9 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
   va_end(arguments);
   return result;
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // extern "C"
