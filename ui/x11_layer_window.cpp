@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "platform/invariant.h"
 #include "ui/x11_window_properties.h"
 
 namespace ui::x11 {
@@ -134,16 +133,9 @@ void LayerWindow::SetAlphaBitmap(const AlphaBitmap& bitmap) {
                               static_cast<unsigned>(bitmap.height), static_cast<unsigned>(depth_));
   // Premultiplied blue-green-red-alpha is the ARGB visual's own layout; a depth-24 visual ignores
   // the alpha byte and shows the colours over black, which the shape then cuts to the skin.
-  // XPutImage only reads the pixels: the bitmap's own memory serves, no copy of the whole window.
-  auto* pixels = const_cast<char*>(reinterpret_cast<const char*>(bitmap.bytes.data()));
-  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, pixels,
-                               static_cast<unsigned>(bitmap.width),
-                               static_cast<unsigned>(bitmap.height), 32, bitmap.width * 4);
-  LAUNCHER_CHECK(u"x11_layer_window", image != nullptr);
-  XPutImage(display_, background_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(bitmap.width),
-            static_cast<unsigned>(bitmap.height));
-  image->data = nullptr;  // the bitmap owns the pixels
-  XDestroyImage(image);
+  PutPixels(display_, background_, gc_, visual_, depth_,
+            reinterpret_cast<const char*>(bitmap.bytes.data()),
+            {0, 0, bitmap.width, bitmap.height});
   XSetWindowBackgroundPixmap(display_, window_, background_);
   pending_.reset();
   if (depth_ != 32) {

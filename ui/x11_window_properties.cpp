@@ -29,19 +29,6 @@ void WidenRows(const skin::Surface& surface, const skin::Rect& area, std::vector
   }
 }
 
-void PutRows(Display* display, Drawable target, GC gc, Visual* visual, int depth,
-             std::vector<char>& pixels, const skin::Rect& area) {
-  const auto width = static_cast<unsigned>(area.Width());
-  const auto height = static_cast<unsigned>(area.Height());
-  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                               pixels.data(), width, height, 32, static_cast<int>(width) * 4);
-  LAUNCHER_CHECK(u"x11_window_properties", image != nullptr);
-  XPutImage(display, target, gc, image, 0, 0, static_cast<int>(area.left),
-            static_cast<int>(area.top), width, height);
-  image->data = nullptr;  // the vector owns the pixels
-  XDestroyImage(image);
-}
-
 }  // namespace
 
 bool SelectionOwned(Display* display, const char* prefix) {
@@ -75,6 +62,21 @@ void SetProgramIcon(Display* display, Window window) {
                   static_cast<int>(cardinals.size()));
 }
 
+void PutPixels(Display* display, Drawable target, GC gc, Visual* visual, int depth,
+               const char* pixels, const skin::Rect& area) {
+  const auto width = static_cast<unsigned>(area.Width());
+  const auto height = static_cast<unsigned>(area.Height());
+  // XPutImage only reads the pixels; the image merely borrows them.
+  XImage* image =
+      XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                   const_cast<char*>(pixels), width, height, 32, static_cast<int>(width) * 4);
+  LAUNCHER_CHECK(u"x11_window_properties", image != nullptr);
+  XPutImage(display, target, gc, image, 0, 0, static_cast<int>(area.left),
+            static_cast<int>(area.top), width, height);
+  image->data = nullptr;  // the caller owns the pixels
+  XDestroyImage(image);
+}
+
 // The rows go out a strip at a time through one small buffer: widening a whole window at once
 // would first touch a fresh buffer of its size.
 void PutSurface(Display* display, Drawable target, GC gc, Visual* visual, int depth,
@@ -87,7 +89,7 @@ void PutSurface(Display* display, Drawable target, GC gc, Visual* visual, int de
   for (auto top = area.top; top < area.bottom; top += rows) {
     const skin::Rect strip{area.left, top, area.right, std::min(area.bottom, top + rows)};
     WidenRows(surface, strip, pixels);
-    PutRows(display, target, gc, visual, depth, pixels, strip);
+    PutPixels(display, target, gc, visual, depth, pixels.data(), strip);
   }
   XFlush(display);
 }

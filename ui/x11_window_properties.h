@@ -19,6 +19,9 @@ void SetWindowTitle(Display* display, Window window, const std::u16string& capti
 // The program's icon (platform::ProgramIconFile) as the window's _NET_WM_ICON, for the taskbars and
 // switchers that take it from the window; nothing when the program has none.
 void SetProgramIcon(Display* display, Window window);
+// Sends 32-bit pixels (rows of area's width, four bytes a pixel) into `area` of `target`.
+void PutPixels(Display* display, Drawable target, GC gc, Visual* visual, int depth,
+               const char* pixels, const skin::Rect& area);
 // Copies `area` of `surface` to the same place of `target`, a drawable of the given visual and
 // depth (24 or 32 bits a pixel).
 void PutSurface(Display* display, Drawable target, GC gc, Visual* visual, int depth,
