@@ -66,6 +66,7 @@ void TMainForm::BackgroundBranch() {
   Pack.LoadFromResource(std::uint16_t{1});
   Pack.GetImage(-1, skin);
   System().SetAlphaBitmap(Window(), ui::PremultipliedBitmap(skin));
+  context_.layers.Skin = std::move(skin);
   FreeComponents();
 }
 

@@ -30,6 +30,9 @@ struct Layers {
   TMainForm* MainForm = nullptr;
   TMainForm* MainFormFG = nullptr;
   bool CaptionHit = false;
+  // The skin picture the background decoded, for the foreground's image to take rather than
+  // decode it again; empty once taken.
+  std::optional<skin::PngImage> Skin;
 };
 
 // What the program entry gives both instances.
@@ -102,6 +105,7 @@ class TMainForm : public ui::Form, private engine::ProcessControl {
   void BackgroundBranch();
   void ForegroundBranch();
   void InstallFonts();
+  skin::PngImage TakeSkin();
   void ConnectHandlers();
   void CreateUpdateRun(bool fullCheck);
   bool RunWorking() const { return UpdateRun && !UpdateRun->Finished(); }

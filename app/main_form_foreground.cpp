@@ -40,9 +40,7 @@ void TMainForm::ForegroundBranch() {
   InstallFonts();
   LoadLanguage(u"");
   const skin::Rect panel = Component(u"Panel1").Bounds();
-  skin::PngImage skin;
-  Pack.GetImage(-1, skin);
-  Image(u"background").SetPicture(skin);
+  Image(u"background").SetPicture(TakeSkin());
   System().SetRegion(Window(), ui::ControlsRegion(*this, panel, u"background"));
   System().EnableWhiteColourKey(Window());
   Taskbar = System().CreateTaskbar(context_.layers.MainForm ? context_.layers.MainForm->Window()
@@ -53,6 +51,19 @@ void TMainForm::ForegroundBranch() {
   HitMask = ui::CaptionMask(*this);
   news_pending_ = true;
   CreateUpdateRun(false);
+}
+
+// The background's skin picture when it handed one over, else the pack's.
+skin::PngImage TMainForm::TakeSkin() {
+  std::optional<skin::PngImage>& handed = context_.layers.Skin;
+  skin::PngImage skin;
+  if (handed) {
+    skin = std::move(*handed);
+    handed.reset();
+  } else {
+    Pack.GetImage(-1, skin);
+  }
+  return skin;
 }
 
 // The news browser is made once the foreground has first painted: it stays hidden until its first

@@ -66,7 +66,7 @@ PngImage::PngImage(int width, int height, bool alpha)
     : width_(width),
       height_(height),
       channels_(alpha ? 4 : 3),
-      pixels_(static_cast<std::size_t>(width) * height * channels_) {
+      pixels_(static_cast<std::size_t>(width) * height * channels_, 0) {
   assert(width >= 0 && height >= 0);
 }
 
@@ -84,7 +84,8 @@ std::size_t PngImage::LoadFromStream(std::span<const std::byte> stream) {
   }
   const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  // The decoder writes every byte.
+  PixelBytes pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     ThrowPngError(image.message);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "skin/geometry.h"
+#include "skin/pixel_bytes.h"
 #include "skin/surface.h"
 
 namespace skin {
@@ -62,7 +63,7 @@ class PngImage {
   int width_ = 0;
   int height_ = 0;
   int channels_ = 3;
-  std::vector<std::uint8_t> pixels_;
+  PixelBytes pixels_;
 };
 
 // The length of the PNG file that begins at the start of `stream` (signature, chunks, end chunk),

@@ -12,12 +12,19 @@ Surface::Surface(int width, int height) {
 void Surface::Resize(int width, int height) {
   assert(width >= 0 && height >= 0);
   if (width == width_ && height == height_) return;
-  std::vector<std::uint8_t> resized(static_cast<std::size_t>(width) * height * 3);
+  PixelBytes resized(static_cast<std::size_t>(width) * height * 3, 0);
   const std::size_t kept = static_cast<std::size_t>(std::min(width, width_)) * 3;
   for (int y = 0; y < std::min(height, height_); ++y) {
     std::copy_n(Row(y).begin(), kept, resized.begin() + static_cast<std::ptrdiff_t>(y) * width * 3);
   }
   bytes_ = std::move(resized);
+  width_ = width;
+  height_ = height;
+}
+
+void Surface::ResizeForOverwrite(int width, int height) {
+  assert(width >= 0 && height >= 0);
+  bytes_.resize(static_cast<std::size_t>(width) * height * 3);
   width_ = width;
   height_ = height;
 }

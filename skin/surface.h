@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "skin/geometry.h"
+#include "skin/pixel_bytes.h"
 
 namespace skin {
 
@@ -23,6 +23,9 @@ class Surface {
 
   // Changes the size; the part that both sizes share keeps its pixels, new pixels are black.
   void Resize(int width, int height);
+  // Changes the size for a caller that writes every pixel before any is read: no pixel is kept and
+  // the new ones hold whatever the memory held.
+  void ResizeForOverwrite(int width, int height);
 
   Rgb Pixel(int x, int y) const;
   void SetPixel(int x, int y, Rgb colour);
@@ -34,7 +37,7 @@ class Surface {
   std::size_t Index(int x, int y) const;
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> bytes_;
+  PixelBytes bytes_;
 };
 
 }  // namespace skin

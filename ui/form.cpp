@@ -184,15 +184,17 @@ void Form::ComposeInto(skin::Surface& target, const skin::Rect& area) {
 }
 
 void Form::Compose(const skin::Rect& area) {
-  // Made at the first paint: a layer that shows a skin picture never paints and keeps none.
-  surface_.Resize(width_, height_);
-  // A paint of the whole form (the first one) composes in place, with no scratch of its size.
-  if (area == surface_.Bounds()) {
+  // A paint of the whole form (the first one) composes in place, with no scratch of its size, and
+  // every pixel written: the surface's fresh memory needs no clearing first. The surface is made at
+  // the first paint: a layer that shows a skin picture never paints and keeps none.
+  if (area == skin::Rect{0, 0, width_, height_}) {
+    surface_.ResizeForOverwrite(width_, height_);
     ComposeInto(surface_, area);
     return;
   }
+  surface_.Resize(width_, height_);
   // Frames of an update mostly have the same area: the scratch keeps its memory between them.
-  scratch_.Resize(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
+  scratch_.ResizeForOverwrite(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
   ComposeInto(scratch_, area);
   CopySurface(scratch_, surface_, area);
 }

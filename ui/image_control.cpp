@@ -19,8 +19,8 @@ void TImage::Draw(skin::Surface& target, skin::Rect origin, TextPainter& /*text*
   picture_.Draw(target, Shifted(bounds_, origin));
 }
 
-void TImage::SetPicture(const skin::PngImage& picture) {
-  picture_ = picture;
+void TImage::SetPicture(skin::PngImage picture) {
+  picture_ = std::move(picture);
   if (!picture_.Empty()) {
     bounds_.right = bounds_.left + picture_.Width();
     bounds_.bottom = bounds_.top + picture_.Height();

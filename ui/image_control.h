@@ -15,8 +15,8 @@ class TImage : public Control {
   std::int32_t Tag() const override { return tag_; }
   void Draw(skin::Surface& target, skin::Rect origin, TextPainter& text) const override;
 
-  // Keeps its own copy of the picture.
-  void SetPicture(const skin::PngImage& picture);
+  // Keeps its own picture: a caller that is done with its own moves it in.
+  void SetPicture(skin::PngImage picture);
   const skin::PngImage& Picture() const { return picture_; }
 
  private:

@@ -116,10 +116,13 @@ void X11WindowSystem::WaitForInput() {
 }
 
 // The form asks for paints at most once a frame (ui/frame_pacer), so what is pending is painted in
-// the same round of the loop.
+// the same round of the loop. The taskbar's icon comes after the first round's paints.
 void X11WindowSystem::PaintLayers() {
   for (const auto& layer : windows_) {
     if (layer && layer->HasPending()) layer->PaintPending();
+  }
+  for (const auto& layer : windows_) {
+    if (layer) layer->SetIconOnce();
   }
 }
 

@@ -113,7 +113,7 @@ void LayerWindow::SetHints(Window owner, const std::u16string& caption) {
   RemoveDecorations(display_, window_);
   // The main window owns the taskbar entry and its icon; the windows it owns have none.
   if (owner == None) {
-    SetProgramIcon(display_, window_);
+    iconPending_ = true;
   } else {
     SetAtomProperty(display_, window_, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");
   }
@@ -121,6 +121,13 @@ void LayerWindow::SetHints(Window owner, const std::u16string& caption) {
 
 void LayerWindow::Show() {
   XMapRaised(display_, window_);
+  XFlush(display_);
+}
+
+void LayerWindow::SetIconOnce() {
+  if (!iconPending_) return;
+  iconPending_ = false;
+  SetProgramIcon(display_, window_);
   XFlush(display_);
 }
 
@@ -195,15 +202,19 @@ void LayerWindow::UpdateShape() {
 
 void LayerWindow::Present(const skin::Surface& surface, const skin::Rect& dirty) {
   if (background_ != None) return;  // the layer shows its skin picture
-  // The copy is made at the first paint: a layer that never paints keeps none.
-  if (shown_.Width() != surface.Width() || shown_.Height() != surface.Height()) {
-    shown_.Resize(surface.Width(), surface.Height());
-  }
   const skin::Rect area = dirty.Intersect(surface.Bounds());
   if (area.Empty()) return;
+  // The copy is made at the first paint: a layer that never paints keeps none. A first paint of
+  // the whole surface overwrites every byte, which need not be cleared before.
+  const bool fresh = shown_.Width() != surface.Width() || shown_.Height() != surface.Height();
+  if (fresh && area == surface.Bounds()) {
+    shown_.ResizeForOverwrite(surface.Width(), surface.Height());
+  } else if (fresh) {
+    shown_.Resize(surface.Width(), surface.Height());
+  }
   // The shape follows the white pixels: it is worked out again only when one became or stopped
   // being white, not for every progress step.
-  const bool keyChanged = colourKey_ && WhitenessChanged(shown_, surface, area);
+  const bool keyChanged = colourKey_ && (fresh || WhitenessChanged(shown_, surface, area));
   for (auto y = area.top; y < area.bottom; ++y) {
     const auto from = surface.Row(static_cast<int>(y)).subspan(area.left * 3, area.Width() * 3);
     std::copy(from.begin(), from.end(), shown_.Row(static_cast<int>(y)).begin() + area.left * 3);

@@ -38,6 +38,9 @@ class LayerWindow {
   Window Handle() const { return window_; }
   WindowEvents& Events() const { return events_; }
   void Show();
+  // Gives the main window its program icon, once: the first paint does not wait for the icon's
+  // conversion.
+  void SetIconOnce();
   void SetAlphaBitmap(const AlphaBitmap& bitmap);
   void SetRegion(const PixelRegion& region);
   void EnableWhiteColourKey();
@@ -68,6 +71,7 @@ class LayerWindow {
                          // colour key's shape
   std::optional<PixelRegion> region_;
   bool colourKey_ = false;
+  bool iconPending_ = false;
   std::vector<XRectangle> shape_;
   std::optional<skin::Rect> pending_;
   std::map<std::uint32_t, Timer> timers_;

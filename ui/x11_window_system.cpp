@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "ui/native_window_system.h"
+#include "ui/x11_error_report.h"
 #include "ui/x11_window_properties.h"
 
 namespace ui {
@@ -38,6 +39,7 @@ X11WindowSystem::X11WindowSystem()
     platform::ExitProcessNow(1);
   }
   XSetIOErrorHandler(EndOnLostDisplay);
+  ReportProtocolErrors();
   composited_ = SelectionOwned(display_, "_NET_WM_CM_S");
   previous_boxes_ = platform::SetMessageBoxPresenter(&boxes_);
 }
