@@ -172,3 +172,52 @@ class PixelReader:
 
     def close(self):
         self.x11.XCloseDisplay(self.connection)
+
+
+class OtherClient:
+    """A second X client that does to a program's windows what another program on the desktop can:
+    destroy one, or ask one to close as a window manager does (WM_DELETE_WINDOW)."""
+
+    def __init__(self, display_name):
+        import ctypes
+        self.ctypes = ctypes
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XInternAtom.restype = ctypes.c_ulong
+        self.x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_long, ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.x11.XOpenDisplay(display_name.encode())
+        if not self.connection:
+            raise RuntimeError("cannot open display " + display_name)
+
+    def destroy(self, window):
+        self.x11.XDestroyWindow(self.connection, int(window))
+        self.x11.XSync(self.connection, 0)
+
+    def close(self, window):
+        c = self.ctypes
+
+        class ClientMessage(c.Structure):
+            _fields_ = [("type", c.c_int), ("serial", c.c_ulong), ("send_event", c.c_int),
+                        ("display", c.c_void_p), ("window", c.c_ulong),
+                        ("message_type", c.c_ulong), ("format", c.c_int),
+                        ("data", c.c_long * 5)]
+
+        class Event(c.Union):  # XEvent: 24 longs, whatever the kind
+            _fields_ = [("message", ClientMessage), ("pad", c.c_long * 24)]
+
+        event = Event()
+        event.message.type = 33  # ClientMessage
+        event.message.window = int(window)
+        event.message.message_type = self.x11.XInternAtom(self.connection, b"WM_PROTOCOLS", 0)
+        event.message.format = 32
+        event.message.data[0] = self.x11.XInternAtom(self.connection, b"WM_DELETE_WINDOW", 0)
+        self.x11.XSendEvent(self.connection, int(window), 0, 0, c.byref(event))
+        self.x11.XSync(self.connection, 0)
+
+    def stop(self):
+        self.x11.XCloseDisplay(self.connection)

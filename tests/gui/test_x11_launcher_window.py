@@ -17,7 +17,7 @@ import sys
 import unittest
 
 import test_launcher_window as window_tests
-from screen import Display, wait_for
+from screen import Display, OtherClient, wait_for
 
 bus = None
 # The line that ends every report of a sanitizer (ThreadSanitizer, AddressSanitizer, ...).
@@ -159,6 +159,38 @@ class X11LauncherWindowTest(window_tests.LauncherWindowTest):
         self.assertEqual(self.wait_for_status(downloaded), downloaded)
         window_tests.display.run(["xkill", "-id", background])
         self.assertEqual(self.wait_for_exit(), 1)
+
+    def test_a_layer_destroyed_by_another_client_leaves_the_launcher_running(self):
+        # Another client destroys the foreground while the run downloads; dragging the background
+        # then moves a layer that is gone. The X errors this brings are reported on standard error,
+        # each once, and the program goes on: the run ends and a close request ends it with 0.
+        display = window_tests.display
+        self.serve("--slow", "1")  # the run still downloads when the layer goes
+        layers = self.start_launcher()
+        foreground = next(window for window in layers if display.transient_for(window))
+        background = next(window for window in layers if window != foreground)
+        other = OtherClient(display.name)
+        self.addCleanup(other.stop)
+        self.assertTrue(wait_for(lambda: any(" download.php" in line or ".bz2" in line
+                                             for line in self.requests()), window_tests.RUN_TIMEOUT),
+                        "the download did not begin")
+        other.destroy(foreground)
+        x, y = display.position(background)
+        left, top, _, height, _ = self.layout["fileProgress"]
+        start = (x + left + 20, y + top + height // 2)
+        display.drag(start, (start[0] + 60, start[1] + 40))
+        self.assertTrue(wait_for(lambda: display.position(background) == (x + 60, y + 40), 10),
+                        "the background did not follow the drag")
+        self.assertIsNone(self.launcher.poll(), "the launcher ended")
+        data = os.path.join(self.player, "bin", "data.dat")
+        self.assertTrue(wait_for(lambda: os.path.exists(data), window_tests.RUN_TIMEOUT),
+                        "the run did not finish")
+        other.close(background)
+        self.assertEqual(self.wait_for_exit(), 0)
+        reports = [line for line in read_text(self.errors[-1]).splitlines()
+                   if line.startswith("X error: ")]
+        self.assertTrue(reports, "no X error was reported")
+        self.assertEqual(len(reports), len(set(reports)), "an X error was reported twice")
 
     def assertShowsText(self, box):
         """The box's text is drawn: dark ink on its white body, beside the icon (once the box has
