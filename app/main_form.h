@@ -105,6 +105,7 @@ class TMainForm : public ui::Form, private engine::ProcessControl {
   void BackgroundBranch();
   void ForegroundBranch();
   void InstallFonts();
+  void LoadPack();
   skin::PngImage TakeSkin();
   void ConnectHandlers();
   void CreateUpdateRun(bool fullCheck);

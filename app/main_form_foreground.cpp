@@ -1,5 +1,5 @@
-// The foreground layer's creation: fonts, language, region, skin copy, colour key, taskbar, hit
-// mask and the first update run; the news panel after the first paint.
+// The foreground layer's creation: the background's pack and skin, fonts, language, region, colour
+// key, taskbar, hit mask and the first update run; the news panel after the first paint.
 #include "app/language_block.h"
 #include "app/main_form.h"
 #include "platform/message_box.h"
@@ -36,7 +36,7 @@ void TMainForm::InstallFonts() {
 }
 
 void TMainForm::ForegroundBranch() {
-  Pack.LoadFromResource(std::uint16_t{1});
+  LoadPack();
   InstallFonts();
   LoadLanguage(u"");
   const skin::Rect panel = Component(u"Panel1").Bounds();
@@ -51,6 +51,17 @@ void TMainForm::ForegroundBranch() {
   HitMask = ui::CaptionMask(*this);
   news_pending_ = true;
   CreateUpdateRun(false);
+}
+
+// The background read the same pack a moment ago and is done with it: the foreground takes it
+// rather than read and check it again, unless the background's branch failed before it had one.
+void TMainForm::LoadPack() {
+  TMainForm* background = context_.layers.MainForm;
+  if (background && background != this && !background->Pack.Entries().empty()) {
+    Pack.TakeFrom(background->Pack);
+  } else {
+    Pack.LoadFromResource(std::uint16_t{1});
+  }
 }
 
 // The background's skin picture when it handed one over, else the pack's.

@@ -28,6 +28,13 @@ void TPngPack::LoadFromMemory(std::span<const std::byte> stored) {
   entries_ = std::move(pack->entries);
 }
 
+void TPngPack::TakeFrom(TPngPack& other) {
+  body_ = std::move(other.body_);
+  entries_ = std::move(other.entries_);
+  other.body_.clear();
+  other.entries_.clear();
+}
+
 void TPngPack::GetImage(std::int32_t id, PngImage& image) const {
   const auto entry =
       std::find_if(entries_.begin(), entries_.end(), [id](const TEntry& e) { return e.id == id; });

@@ -24,6 +24,8 @@ class TPngPack {
   void LoadFromResource(std::optional<platform::ResourceKey> name);
   // The same for a pack's stored bytes (the resource's content).
   void LoadFromMemory(std::span<const std::byte> stored);
+  // Takes the content of `other`, which is left as a pack never loaded.
+  void TakeFrom(TPngPack& other);
 
   // Replaces `image` with the PNG of the first record of `entries` with this id, which is the one
   // that stands later in the table. Throws platform::Exception "No such image!" when no record has

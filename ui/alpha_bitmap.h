@@ -2,8 +2,8 @@
 // A 32-bit picture with premultiplied alpha, as a per-pixel-alpha layered window takes it.
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "skin/pixel_bytes.h"
 #include "skin/png_image.h"
 
 namespace ui {
@@ -13,7 +13,7 @@ namespace ui {
 struct AlphaBitmap {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> bytes;
+  skin::PixelBytes bytes;
 
   std::span<const std::uint8_t> Row(int y) const {
     return std::span(bytes).subspan(static_cast<std::size_t>(y) * width * 4,

@@ -103,11 +103,15 @@ TEST(PngPack, MissingIdsRaiseNoSuchImageAndLeaveEverythingAsItWas) {
   EXPECT_EQ(pack.Entries().size(), 5u);
 }
 
-TEST(PngPack, OneImagePackHasASingleRecord) {
+std::vector<std::byte> PackBodyOfOne() {
   PackBody body;
   body.Record(42, body.Add(Numbered(5)));
+  return body.Sealed();
+}
+
+TEST(PngPack, OneImagePackHasASingleRecord) {
   TPngPack pack;
-  pack.LoadFromMemory(body.Sealed());
+  pack.LoadFromMemory(PackBodyOfOne());
   EXPECT_EQ(pack.Entries(), (std::vector<TEntry>{{42, 0, 0}}));
   EXPECT_EQ(ImageNumber(pack, 42), 5);
 }
@@ -120,6 +124,19 @@ TEST(PngPack, ReloadingReplacesTheTableAndANullNameChangesNothing) {
   pack.LoadFromResource(std::nullopt);
   EXPECT_EQ(pack.Entries().size(), 5u);
   EXPECT_EQ(ImageNumber(pack, 8), 3);
+}
+
+TEST(PngPack, ATakenPackServesItsTakerAndLeavesTheGiverAsNeverLoaded) {
+  TPngPack giver;
+  giver.LoadFromMemory(ThreePictures().Sealed());
+  TPngPack taker;
+  taker.LoadFromMemory(PackBodyOfOne());
+  taker.TakeFrom(giver);
+  EXPECT_EQ(taker.Entries().size(), 5u);
+  EXPECT_EQ(ImageNumber(taker, 8), 3);
+  EXPECT_TRUE(giver.Entries().empty());
+  PngImage image;
+  EXPECT_THROW(giver.GetImage(-1, image), platform::Exception);
 }
 
 TEST(PngPack, AnUndecodablePictureRaisesThePngErrorAndKeepsThePack) {

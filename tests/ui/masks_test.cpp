@@ -74,11 +74,11 @@ TEST(Premultiply, TheBitmapHoldsBlueGreenRedAlphaRowsFromTheTop) {
   const AlphaBitmap bitmap = PremultipliedBitmap(picture);
   EXPECT_EQ(bitmap.width, 2);
   EXPECT_EQ(bitmap.height, 2);
-  EXPECT_EQ(bitmap.bytes, (std::vector<std::uint8_t>{25, 50, 100, 128, 30, 20, 10, 255,  //
-                                                     0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(bitmap.bytes, (skin::PixelBytes{25, 50, 100, 128, 30, 20, 10, 255,  //
+                                            0, 0, 0, 0, 0, 0, 0, 0}));
   skin::PngImage opaque(1, 1, false);
   opaque.SetPixel(0, 0, {1, 2, 3, 255});
-  EXPECT_EQ(PremultipliedBitmap(opaque).bytes, (std::vector<std::uint8_t>{3, 2, 1, 255}));
+  EXPECT_EQ(PremultipliedBitmap(opaque).bytes, (skin::PixelBytes{3, 2, 1, 255}));
 }
 
 }  // namespace
