@@ -171,9 +171,9 @@ class X11LauncherWindowTest(window_tests.LauncherWindowTest):
         background = next(window for window in layers if window != foreground)
         other = OtherClient(display.name)
         self.addCleanup(other.stop)
-        self.assertTrue(wait_for(lambda: any(" download.php" in line or ".bz2" in line
-                                             for line in self.requests()), window_tests.RUN_TIMEOUT),
-                        "the download did not begin")
+        downloading = wait_for(lambda: any(" download.php" in line or ".bz2" in line
+                                           for line in self.requests()), window_tests.RUN_TIMEOUT)
+        self.assertTrue(downloading, "the download did not begin")
         other.destroy(foreground)
         x, y = display.position(background)
         left, top, _, height, _ = self.layout["fileProgress"]
