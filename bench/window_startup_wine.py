@@ -85,7 +85,7 @@ def main():
             server.stdin.close()
             server.wait()
             server.stdout.close()
-        screen.close()
+        screen.disconnect()
         wine.stop()
         shutil.rmtree(world, ignore_errors=True)
 

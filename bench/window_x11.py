@@ -122,7 +122,7 @@ def bench_startup(display, work, runs):
         timings = [time_startup(display, screen, os.path.join(folder, "launcher"), folder,
                                 expected) for _ in range(runs)]
     finally:
-        screen.close()
+        screen.disconnect()
     ours = statistics.median(seconds for seconds, _ in timings)
     cpu = statistics.median(cpu for _, cpu in timings)
     reference = statistics.median(time_reference(display) for _ in range(runs))

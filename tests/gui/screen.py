@@ -140,14 +140,30 @@ def text_width(font, pixel_height, text):
     return int(out.decode())
 
 
-class PixelReader:
+class XClient:
+    """One Xlib connection of the test's own, through ctypes."""
+
+    def __init__(self, display_name):
+        import ctypes
+        self.ctypes = ctypes
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.x11.XOpenDisplay(display_name.encode())
+        if not self.connection:
+            raise RuntimeError("cannot open display " + display_name)
+
+    def disconnect(self):
+        self.x11.XCloseDisplay(self.connection)
+
+
+class PixelReader(XClient):
     """Reads single screen pixels through one Xlib connection: a few microseconds each, where an
     ImageMagick screenshot costs a process and a whole-screen copy. For timing harnesses."""
 
     def __init__(self, display_name):
-        import ctypes
-        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        super().__init__(display_name)
+        ctypes = self.ctypes
         self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
         self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
         self.x11.XGetImage.restype = ctypes.c_void_p
@@ -156,10 +172,6 @@ class PixelReader:
         self.x11.XGetPixel.restype = ctypes.c_ulong
         self.x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
         self.x11.XDestroyImage.argtypes = [ctypes.c_void_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.connection = self.x11.XOpenDisplay(display_name.encode())
-        if not self.connection:
-            raise RuntimeError("cannot open display " + display_name)
         self.root = self.x11.XDefaultRootWindow(self.connection)
 
     def pixel(self, x, y):
@@ -170,29 +182,20 @@ class PixelReader:
         self.x11.XDestroyImage(image)
         return (value >> 16) & 255, (value >> 8) & 255, value & 255
 
-    def close(self):
-        self.x11.XCloseDisplay(self.connection)
 
-
-class OtherClient:
+class OtherClient(XClient):
     """A second X client that does to a program's windows what another program on the desktop can:
     destroy one, or ask one to close as a window manager does (WM_DELETE_WINDOW)."""
 
     def __init__(self, display_name):
-        import ctypes
-        self.ctypes = ctypes
-        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        super().__init__(display_name)
+        ctypes = self.ctypes
         self.x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x11.XInternAtom.restype = ctypes.c_ulong
         self.x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
         self.x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                         ctypes.c_long, ctypes.c_void_p]
         self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.connection = self.x11.XOpenDisplay(display_name.encode())
-        if not self.connection:
-            raise RuntimeError("cannot open display " + display_name)
 
     def destroy(self, window):
         self.x11.XDestroyWindow(self.connection, int(window))
@@ -218,6 +221,3 @@ class OtherClient:
         event.message.data[0] = self.x11.XInternAtom(self.connection, b"WM_DELETE_WINDOW", 0)
         self.x11.XSendEvent(self.connection, int(window), 0, 0, c.byref(event))
         self.x11.XSync(self.connection, 0)
-
-    def stop(self):
-        self.x11.XCloseDisplay(self.connection)

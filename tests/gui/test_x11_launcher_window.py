@@ -170,7 +170,7 @@ class X11LauncherWindowTest(window_tests.LauncherWindowTest):
         foreground = next(window for window in layers if display.transient_for(window))
         background = next(window for window in layers if window != foreground)
         other = OtherClient(display.name)
-        self.addCleanup(other.stop)
+        self.addCleanup(other.disconnect)
         downloading = wait_for(lambda: any(" download.php" in line or ".bz2" in line
                                            for line in self.requests()), window_tests.RUN_TIMEOUT)
         self.assertTrue(downloading, "the download did not begin")
