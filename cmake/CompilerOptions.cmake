@@ -43,6 +43,9 @@ else()
   endif()
 endif()
 
+# Released programs carry no debug sections (most of a static launcher.exe's size otherwise).
+add_link_options("$<$<CONFIG:Release>:LINKER:--strip-debug>")
+
 if(WIN32)
   # One static .exe with no DLL beside it; UTF-16 Win32 entry points throughout.
   target_compile_definitions(launcher_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX

@@ -65,11 +65,15 @@ int RunCli(const CliOptions& options) {
   platform::SetMessageBoxPresenter(&boxes);
   const std::u16string folder =
       options.dir ? WithSeparator(*options.dir) : platform::ProgramFolder();
-  try {
-    app::LoadSettings(folder);
-  } catch (const platform::Exception& error) {
-    platform::ShowMessageBox(error.Message(), u"Error", platform::MessageIcon::kError);
-    return kExitStartUp;
+  // With both flags the embedded record has nothing left to give: an operator tries a server with
+  // a released launcher-cli, which carries no record until pakwright brands it.
+  if (!options.address || !options.gameExe) {
+    try {
+      app::LoadSettings(folder);
+    } catch (const platform::Exception& error) {
+      platform::ShowMessageBox(error.Message(), u"Error", platform::MessageIcon::kError);
+      return kExitStartUp;
+    }
   }
   app::Settings& settings = app::AppSettings;
   if (options.address) settings.address = *options.address;

@@ -1,0 +1,56 @@
+#include "tools/pakwright/launcher_strings.h"
+
+#include <string_view>
+
+namespace tools::brand {
+namespace {
+
+constexpr std::uint32_t kBlockSize = 100;
+constexpr std::uint32_t kTextsPerBlock = 18;
+constexpr std::uint32_t kLanguageBlocks = 2;
+
+bool InALanguageBlock(std::uint32_t id) {
+  return id / kBlockSize < kLanguageBlocks && id % kBlockSize < kTextsPerBlock;
+}
+
+}  // namespace
+
+StringTable ParseLauncherStrings(std::span<const std::byte> file) {
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  StringTable table = ParseStringsFile(text);
+  for (const auto& [id, unused] : table) {
+    if (!InALanguageBlock(id)) {
+      throw BrandError("text " + std::to_string(id) +
+                       " lies outside the language blocks (ids 0-17 and 100-117)");
+    }
+  }
+  return table;
+}
+
+StringTable StringsOf(const ResourceSet& resources) {
+  StringTable table;
+  for (const Resource& r : resources.entries) {
+    const auto* block = std::get_if<std::uint16_t>(&r.name);
+    if (!SameKey(r.type, kStringType) || block == nullptr) continue;
+    table.merge(DecodeStringBlock(*block, r.data));
+  }
+  return table;
+}
+
+void PutStrings(ResourceSet& resources, const StringTable& table, std::uint16_t language) {
+  std::erase_if(resources.entries, [](const Resource& r) { return SameKey(r.type, kStringType); });
+  for (auto& [block, bytes] : EncodeStringBlocks(table)) {
+    resources.Put(kStringType, block, std::move(bytes), language);
+  }
+}
+
+std::vector<std::u16string> FontResourceNames(const StringTable& table) {
+  std::vector<std::u16string> names;
+  for (std::uint32_t base = 0;; base += kBlockSize) {
+    const auto found = table.find(base);
+    if (found == table.end() || found->second.empty()) return names;
+    names.push_back(found->second.substr(0, found->second.find(u'|')));
+  }
+}
+
+}  // namespace tools::brand
