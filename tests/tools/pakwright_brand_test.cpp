@@ -59,7 +59,9 @@ class Brand : public ::testing::Test {
     WriteFile(Path("key.pub"), std::string(32, '\x2a'));
     WriteFile(Path("font.ttf"), ReadFile(LAUNCHER_TEST_FONT));
     std::string strings = ReadFile(LAUNCHER_SOURCE "/resources/strings.txt");
-    WriteFile(Path("strings.txt"), strings + "17\tOperator's text 17\n");
+    const auto text17 = strings.find("\n17\t") + 1;
+    strings.replace(text17, strings.find('\n', text17) - text17, "17\tOperator's text 17");
+    WriteFile(Path("strings.txt"), strings);
   }
   fs::path Path(const std::string& name) const { return temp_.Path() / name; }
   std::u16string Text(const std::string& name) const { return Path(name).u16string(); }
