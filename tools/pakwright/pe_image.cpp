@@ -10,6 +10,7 @@ namespace tools::brand::pe {
 namespace {
 
 constexpr std::size_t kOptionalFixedSize = kDataDirectories;  // up to NumberOfRvaAndSizes
+constexpr std::uint32_t kMaxFileAlignment = 0x10000;          // the format's limit
 
 bool IsPowerOfTwo(std::uint32_t value) {
   return value != 0 && (value & (value - 1)) == 0;
@@ -52,8 +53,11 @@ void ReadOptionalHeader(std::span<const std::byte> file, Image& image) {
   image.fileAlignment = Read32(header, kFileAlignment);
   image.sizeOfHeaders = Read32(header, kSizeOfHeaders);
   image.checksum = Read32(header, kCheckSum);
+  if (image.sizeOfHeaders > file.size())
+    throw BrandError("truncated PE file: its headers should take " + Hex(image.sizeOfHeaders) +
+                     " bytes, more than the file has");
   if (!IsPowerOfTwo(image.fileAlignment) || !IsPowerOfTwo(image.sectionAlignment) ||
-      image.sectionAlignment < image.fileAlignment)
+      image.sectionAlignment < image.fileAlignment || image.fileAlignment > kMaxFileAlignment)
     throw BrandError("malformed PE file: section alignment " + Hex(image.sectionAlignment) +
                      " and file alignment " + Hex(image.fileAlignment) + " are not usable");
   const std::size_t count =

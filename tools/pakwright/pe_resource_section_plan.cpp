@@ -37,9 +37,11 @@ void PlanCertificate(const Image& image, std::span<const std::byte> file, bool d
   plan.dropCertificate = true;
 }
 
-// The resource section holds the resource tree and nothing else that the program uses.
-void CheckResourceSectionAlone(const Image& image, std::size_t index) {
+// The resource section holds the resource tree and nothing else that the program uses, up to
+// `end`, the end of its last page.
+void CheckResourceSectionAlone(const Image& image, std::size_t index, std::uint64_t end) {
   const Section& section = image.sections[index];
+  const auto inside = [&](std::uint32_t rva) { return rva >= section.virtualAddress && rva < end; };
   if (image.Directory(kResourceDirectory).address != section.virtualAddress)
     throw BrandError("the resource tree does not start section " + section.name +
                      "; only a section of resources alone can be rebuilt");
@@ -48,27 +50,27 @@ void CheckResourceSectionAlone(const Image& image, std::size_t index) {
                      " has a raw size that is not a multiple of the file alignment");
   for (std::size_t i = 0; i < image.directories.size(); ++i) {
     const DataDirectory d = image.directories[i];
-    if (i != kResourceDirectory && i != kCertificateDirectory && d.size != 0 &&
-        section.Holds(d.address))
+    if (i != kResourceDirectory && i != kCertificateDirectory && d.size != 0 && inside(d.address))
       throw BrandError(std::string("the ") + kDirectoryNames[i] + " lies in resource section " +
                        section.name + ", which branding rebuilds");
   }
-  if (section.Holds(image.entryPoint))
+  if (inside(image.entryPoint))
     throw BrandError("the entry point lies in resource section " + section.name);
 }
 
 void PlanRebuild(const Image& image, std::size_t index, std::uint32_t size,
                  ResourceSectionPlan& plan) {
-  CheckResourceSectionAlone(image, index);
   const Section& section = image.sections[index];
   plan.rebuilt = index;
   plan.prefixEnd = plan.sectionPointer = section.rawPointer;
   plan.virtualAddress = section.virtualAddress;
   plan.tailStart = std::uint64_t{section.rawPointer} + section.rawSize;
   plan.oldVirtualEnd = AlignUp(section.VirtualEnd(), image.sectionAlignment);
-  plan.addressDelta = static_cast<std::int64_t>(AlignUp(
-                          std::uint64_t{section.virtualAddress} + size, image.sectionAlignment)) -
-                      static_cast<std::int64_t>(plan.oldVirtualEnd);
+  const std::uint64_t newVirtualEnd =
+      AlignUp(std::uint64_t{section.virtualAddress} + size, image.sectionAlignment);
+  plan.addressDelta =
+      static_cast<std::int64_t>(newVirtualEnd) - static_cast<std::int64_t>(plan.oldVirtualEnd);
+  CheckResourceSectionAlone(image, index, plan.oldVirtualEnd);
 }
 
 // A new section after the last one, its header after the last header, where the header area has
@@ -86,8 +88,15 @@ void PlanAdded(const Image& image, std::span<const std::byte> file, ResourceSect
     throw BrandError("the executable has no resource section and no room in its headers for one");
   if (image.directories.size() <= kResourceDirectory)
     throw BrandError("the executable's headers have no entry for a resource table");
-  std::uint64_t end = image.sizeOfHeaders;
+  // Past every section, and every address the headers point at, in or out of a section.
+  std::uint64_t end =
+      std::max<std::uint64_t>(image.sizeOfHeaders, image.entryPoint + std::uint64_t{1});
   for (const Section& section : image.sections) end = std::max(end, section.VirtualEnd());
+  for (std::size_t i = 0; i < image.directories.size(); ++i) {
+    const DataDirectory d = image.directories[i];
+    if (i != kCertificateDirectory && d.size != 0)
+      end = std::max(end, std::uint64_t{d.address} + d.size);
+  }
   plan.added = true;
   plan.prefixEnd = plan.tailStart = image.RawEnd();
   plan.sectionPointer =
