@@ -120,6 +120,9 @@ void CheckSectionMoves(const Image& image, const ResourceSectionPlan& plan) {
     const Section& section = image.sections[i];
     if (plan.rebuilt == i) continue;
     const bool after = section.virtualAddress >= plan.oldVirtualEnd;
+    if (!after && plan.rebuilt && section.virtualAddress > plan.virtualAddress)
+      throw BrandError("malformed PE file: section " + section.name +
+                       " starts inside the resource section's last page");
     if (section.rawSize != 0 && (after ? section.rawPointer < plan.tailStart
                                        : section.rawPointer + section.rawSize > plan.prefixEnd))
       throw BrandError(
