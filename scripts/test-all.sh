@@ -31,7 +31,8 @@ fuzz() {
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz
   local target
-  for target in file_list settings list_signature bz2_stream batch_request image_pack frame_strip; do
+  for target in file_list settings list_signature bz2_stream batch_request image_pack frame_strip \
+                elf_resources; do
     local corpus
     corpus=$(mktemp -d)
     build/fuzz/fuzz/${target}_fuzzer -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \

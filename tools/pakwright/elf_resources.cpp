@@ -116,6 +116,9 @@ std::vector<std::byte> Write(std::span<const std::byte> file, const ResourceSet&
   if (found && (sections[*found].flags & elf::kAllocFlag) != 0) {
     throw BrandError("its resource section is loaded into memory, so it cannot move");
   }
+  if (found == table.header.sectionNameIndex) {
+    throw BrandError("its resource section is its section-name table");
+  }
   if (!found) AddResourceSection(sections, names);
   elf::SectionHeader& ours = sections[found.value_or(sections.size() - 1)];
   ours = {ours.name, elf::kProgBitsType, 0, 0, 0, 0, 0, 0, platform::kArchiveAlignment, 0};
