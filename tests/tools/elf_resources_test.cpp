@@ -197,8 +197,11 @@ class ElfBranding : public ::testing::Test {
 TEST_F(ElfBranding, ReadsWhatTheBuildPutIntoLauncherCli) {
   const ResourceSet resources = ReadElfResources(Cli());
   const Resource* settings = resources.Find(kRcDataType, std::uint16_t{64832});
-  ASSERT_TRUE(settings);
-  EXPECT_EQ(settings->data, ReadBytes(LAUNCHER_CLI_SETTINGS_FILE));
+  const std::string settingsFile = LAUNCHER_CLI_SETTINGS_FILE;
+  ASSERT_EQ(settings != nullptr, !settingsFile.empty()) << "a build without a record has none";
+  if (settings) {
+    EXPECT_EQ(settings->data, ReadBytes(settingsFile));
+  }
   const Resource* mark = resources.Find(kRcDataType, u"launcher_kit");
   ASSERT_TRUE(mark) << "names compare ignoring ASCII case";
   EXPECT_TRUE(Text(mark->data).starts_with("zentora-launcher-kit launcher-cli "))
@@ -290,7 +293,9 @@ TEST_F(ElfBranding, MovesItsSectionBehindSectionsAddedAfterTheBuild) {
 // A damaged section holds nothing, as a missing one: the launcher's own report of the missing
 // settings is all that is said.
 TEST_F(ElfBranding, ALauncherWithADamagedSectionMissesItsSettingsAndSaysNothingMore) {
-  std::vector<std::byte> damaged = Cli();
+  ResourceSet resources = ReadElfResources(Cli());
+  resources.Put(kRcDataType, std::uint16_t{64832}, SettingsRecordFor("http://127.0.0.1:9/"), 0);
+  std::vector<std::byte> damaged = WriteElfResources(Cli(), resources);
   damaged[SectionOf(damaged, elf::kResourceSectionName).offset + 2] = std::byte{'X'};
   const Finished run = RunProgram(Program("damaged", damaged), {"--dir", GameFolder().string()});
   EXPECT_EQ(run.status, 1);
