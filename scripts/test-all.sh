@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 FUZZERS=(file_list settings list_signature bz2_stream batch_request image_pack frame_strip
-  pe_resources)
+  pe_resources elf_resources)
 passed=0
 
 stage() {
