@@ -163,6 +163,28 @@ TEST(PeResources, AnOverlayAfterTheLastSectionStaysAfterIt) {
   }
 }
 
+TEST(PeResources, ADebugDirectoryEntryFollowsItsDataWhenItMoves) {
+  std::vector<std::byte> file = Fixture("resources.exe");
+  const Headers h(file);
+  const std::size_t rdata = h.Section(file, ".rdata");
+  const std::size_t dwarf = h.Section(file, "/4");
+  // One entry in .rdata's padding, pointing at the first DWARF section, which follows .rsrc.
+  Put32(file, rdata + 8, 0x200);
+  const std::size_t entry = Get32(file, rdata + 20) + 0x100;
+  Put32(file, h.Directory(6), Get32(file, rdata + 12) + 0x100);
+  Put32(file, h.Directory(6) + 4, 28);
+  Put32(file, entry + 16, 0x10);
+  Put32(file, entry + 20, Get32(file, dwarf + 12));
+  Put32(file, entry + 24, Get32(file, dwarf + 20));
+  ResourceSet set = ReadPeResources(file);
+  set.Put(kRcDataType, std::uint16_t{1}, std::vector<std::byte>(100000, std::byte{2}), 0);
+  const std::vector<std::byte> out = WritePeResources(file, set, false);
+  ASSERT_NE(Get32(out, dwarf + 12), Get32(file, dwarf + 12)) << "the section moved in memory";
+  ASSERT_NE(Get32(out, dwarf + 20), Get32(file, dwarf + 20)) << "and in the file";
+  EXPECT_EQ(Get32(out, entry + 20), Get32(out, dwarf + 12));
+  EXPECT_EQ(Get32(out, entry + 24), Get32(out, dwarf + 20));
+}
+
 TEST(PeResources, ASignatureIsRefusedOrDropped) {
   const std::vector<std::byte> file = Fixture("signed.exe");
   const Headers headers(file);

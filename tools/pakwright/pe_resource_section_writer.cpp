@@ -33,20 +33,25 @@ std::uint64_t NameBytes(const ResourceKey& key) {
   return 2 + 2 * name->size();
 }
 
-// A table of `keys` (sorted: names first) has room for their counts.
+// How many of a table's nodes (types or names) are named.
+template <typename Node>
+std::size_t NamedCount(const std::vector<Node>& nodes) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      nodes, [](const Node& node) { return std::holds_alternative<std::u16string>(node.key); }));
+}
+
+// A table of `nodes` has room for their counts.
 template <typename Node>
 void CheckCounts(const std::vector<Node>& nodes, const std::string& what) {
-  const auto named = std::ranges::count_if(
-      nodes, [](const Node& node) { return std::holds_alternative<std::u16string>(node.key); });
-  const auto ids = static_cast<std::ptrdiff_t>(nodes.size()) - named;
-  if (named > UINT16_MAX || ids > UINT16_MAX)
+  if (NamedCount(nodes) > UINT16_MAX || nodes.size() - NamedCount(nodes) > UINT16_MAX)
     throw BrandError("more than 65535 named or numbered entries in " + what);
 }
 
-void WriteTableHeader(std::span<std::byte> out, std::uint32_t at, std::size_t named,
-                      std::size_t ids) {
-  Write16(out, at + kResourceNamedCount, static_cast<std::uint16_t>(named));
-  Write16(out, at + kResourceIdCount, static_cast<std::uint16_t>(ids));
+// A table's header: its counts of named entries (which come first) and of ids.
+template <typename Node>
+void WriteTableHeader(std::span<std::byte> out, std::uint32_t at, const std::vector<Node>& nodes) {
+  Write16(out, at + kResourceNamedCount, static_cast<std::uint16_t>(NamedCount(nodes)));
+  Write16(out, at + kResourceIdCount, static_cast<std::uint16_t>(nodes.size() - NamedCount(nodes)));
 }
 
 }  // namespace
@@ -128,9 +133,7 @@ void ResourceSectionWriter::Lay() {
 void ResourceSectionWriter::Write(std::span<std::byte> out, std::uint32_t sectionRva) const {
   assert(out.size() == size_);
   Cursors c{nameTables_, dataEntries_, names_, data_, sectionRva};
-  const auto named = std::ranges::count_if(
-      types_, [](const Type& t) { return std::holds_alternative<std::u16string>(t.key); });
-  WriteTableHeader(out, 0, named, types_.size() - named);
+  WriteTableHeader(out, 0, types_);
   std::uint32_t typeTable = typeTables_;
   for (std::size_t i = 0; i < types_.size(); ++i) {
     const auto entry = static_cast<std::uint32_t>(kResourceTableSize + i * kResourceEntrySize);
@@ -145,9 +148,7 @@ void ResourceSectionWriter::Write(std::span<std::byte> out, std::uint32_t sectio
 
 void ResourceSectionWriter::WriteType(std::span<std::byte> out, const Type& type, std::uint32_t at,
                                       Cursors& c) const {
-  const auto named = std::ranges::count_if(
-      type.names, [](const Name& n) { return std::holds_alternative<std::u16string>(n.key); });
-  WriteTableHeader(out, at, named, type.names.size() - named);
+  WriteTableHeader(out, at, type.names);
   for (std::size_t i = 0; i < type.names.size(); ++i) {
     const auto entry = static_cast<std::uint32_t>(at + kResourceTableSize + i * kResourceEntrySize);
     c.WriteKey(out, entry, type.names[i].key);
@@ -161,7 +162,7 @@ void ResourceSectionWriter::WriteType(std::span<std::byte> out, const Type& type
 
 void ResourceSectionWriter::WriteName(std::span<std::byte> out, const Name& name, std::uint32_t at,
                                       Cursors& c) const {
-  WriteTableHeader(out, at, 0, name.languages.size());
+  Write16(out, at + kResourceIdCount, static_cast<std::uint16_t>(name.languages.size()));
   for (std::size_t i = 0; i < name.languages.size(); ++i) {
     const Resource& r = *name.languages[i];
     const auto entry = static_cast<std::uint32_t>(at + kResourceTableSize + i * kResourceEntrySize);
