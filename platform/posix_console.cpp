@@ -4,6 +4,8 @@
 
 namespace platform {
 
+struct Utf8Console::Streams {};
+
 bool StandardOutputIsTerminal() {
   return ::isatty(STDOUT_FILENO) == 1;
 }
