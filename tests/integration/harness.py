@@ -1,7 +1,8 @@
 """Shared pieces of the launcher-cli integration tests: test content, servers and runs.
 
 The launcher under test is named by the environment: LAUNCHER_CLI (a path), and optionally
-LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build). The signed-list
+LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build); the tests that
+publish with publish also take PUBLISH, run with the same prefix. The signed-list
 tests also need LAUNCHER_CLI_SIGNED (the same launcher built with a list key) and LIST_KEY (that
 key's private half, PEM).
 """
@@ -21,6 +22,12 @@ SERVERS = os.path.join(HERE, "..", "..", "testkit", "servers")
 def cli_command(program=None):
     prefix = shlex.split(os.environ.get("LAUNCHER_CLI_PREFIX", ""))
     return prefix + [program or os.environ["LAUNCHER_CLI"]]
+
+
+def publish_command(game, content, *flags):
+    """publish of the build under test (publish.exe under Wine for the Windows build), with the
+    paths as that build sees them."""
+    return cli_command(os.environ["PUBLISH"]) + [native_path(game), native_path(content), *flags]
 
 
 SIGNATURE_MAGIC = b"ZLSIG\x01\r\n"
