@@ -27,8 +27,8 @@ std::string NameText(const fs::path& folder, const wchar_t* name) {
   const std::u16string wide = platform::FromWide(name);
   std::string text = platform::Utf8FromUtf16(wide);
   if (platform::Utf16FromUtf8(text) != wide) {
-    throw std::runtime_error("cannot publish " + Utf8Text(folder / name) +
-                             ": the name is not valid UTF-16 text");
+    throw std::runtime_error("cannot publish " + Utf8Text(folder) + "\\" + text +
+                             ": the name is not valid UTF-16 text (shown with U+FFFD)");
   }
   return text;
 }
