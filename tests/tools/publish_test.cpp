@@ -298,7 +298,12 @@ void PollAsAPlayer(const fs::path& out, bool& namesNewFiles) {
   const testing_support::RecordingMessageBoxes boxes;
   engine::FileSet files;
   engine::File self;
-  ASSERT_TRUE(engine::ParseFileList(ReadFile(out / "files.xml"), files, self));
+  // On Windows a rename holds the moved file with delete access for an instant, and an opener that
+  // does not share delete access (as ifstream's) is refused then: the fetch is tried again, as a
+  // server's error would be. The list is never empty, so empty text is that refusal.
+  std::string list;
+  while (list.empty()) list = ReadFile(out / "files.xml");
+  ASSERT_TRUE(engine::ParseFileList(list, files, self));
   namesNewFiles = false;
   for (const engine::File& file : files) {
     const fs::path bz2 = out / (platform::Utf8FromUtf16(file.path) + ".bz2");
