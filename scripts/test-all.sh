@@ -52,6 +52,7 @@ windows() {
   prefix=$(scripts/build-mingw-deps.sh | tail -n 1)
   MINGW_DEPS_PREFIX="$prefix" cmake --preset mingw64 >/dev/null
   cmake --build --preset mingw64
+  # publish_parity and servers_end_to_end also run the native stage's programs (build/default).
   # A prefix of our own keeps the run away from the user's Wine setup; no Mono or Gecko prompts.
   export WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   ctest --preset mingw64
