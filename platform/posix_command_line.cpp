@@ -9,4 +9,8 @@ std::vector<std::u16string> CommandLineArguments(int argc, char** argv) {
   return arguments;
 }
 
+std::vector<std::string> CommandLineArgumentsUtf8(int argc, char** argv) {
+  return {argv + 1, argv + argc};
+}
+
 }  // namespace platform

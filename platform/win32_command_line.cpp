@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "platform/command_line.h"
+#include "platform/text.h"
 #include "platform/win32_text.h"
 
 namespace platform {
@@ -14,6 +15,14 @@ std::vector<std::u16string> CommandLineArguments(int /*argc*/, char** /*argv*/) 
   std::vector<std::u16string> arguments;
   for (int i = 1; i < count; ++i) arguments.push_back(FromWide(wide[i]));
   LocalFree(wide);
+  return arguments;
+}
+
+std::vector<std::string> CommandLineArgumentsUtf8(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (const std::u16string& argument : CommandLineArguments(argc, argv)) {
+    arguments.push_back(Utf8FromUtf16(argument));
+  }
   return arguments;
 }
 

@@ -48,6 +48,7 @@ windows() {
   local prefix
   prefix=$(scripts/build-mingw-deps.sh | tail -n 1)
   MINGW_DEPS_PREFIX="$prefix" build mingw64
+  # publish_parity and the servers' end-to-end tests also run the native stage's programs.
   wine_environment
   ctest --preset mingw64
   wineserver -k || true

@@ -1,9 +1,10 @@
 """Shared pieces of the launcher-cli integration tests: test content, servers and runs.
 
 The launcher under test is named by the environment: LAUNCHER_CLI (a path), and optionally
-LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build). The signed-list
-tests also need PAKWRIGHT (which brands LAUNCHER_CLI with the list key, as an operator does),
-LIST_PUBLIC_KEY (the key, 32 bytes) and LIST_KEY (its private half, PEM).
+LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build); the tests that
+publish with publish also take PUBLISH, run with the same prefix. The signed-list tests also need
+PAKWRIGHT (which brands LAUNCHER_CLI with the list key, as an operator does), LIST_PUBLIC_KEY (the
+key, 32 bytes) and LIST_KEY (its private half, PEM).
 """
 import atexit
 import os
@@ -24,23 +25,35 @@ def cli_command(program=None):
     return prefix + [program or os.environ["LAUNCHER_CLI"]]
 
 
-signed_program = None  # LAUNCHER_CLI branded with the list key, made once per process
+signed_programs = {}  # launcher -> the launcher branded with the list key, made once per process
+
+
+def branded_with_key(pakwright, launcher, to_native=None):
+    """`launcher` branded by `pakwright` (commands as lists) with LIST_PUBLIC_KEY, as an operator
+    does: a launcher that takes only lists signed with LIST_KEY. `to_native` turns a path into the
+    programs' form (native_path for the Windows build)."""
+    to_native = to_native or (lambda path: path)
+    if launcher not in signed_programs:
+        folder = tempfile.mkdtemp(prefix="launcher-signed-")
+        atexit.register(shutil.rmtree, folder, True)
+        program = os.path.join(folder, os.path.basename(launcher))
+        subprocess.run(pakwright + ["brand", to_native(launcher), to_native(program), "--list-key",
+                                    to_native(os.environ["LIST_PUBLIC_KEY"])],
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True, timeout=120)
+        signed_programs[launcher] = program
+    return signed_programs[launcher]
 
 
 def signed_launcher():
-    """LAUNCHER_CLI branded by pakwright with LIST_PUBLIC_KEY: a launcher that takes only lists
-    signed with LIST_KEY."""
-    global signed_program
-    if signed_program is None:
-        folder = tempfile.mkdtemp(prefix="launcher-signed-")
-        atexit.register(shutil.rmtree, folder, True)
-        program = os.path.join(folder, os.path.basename(os.environ["LAUNCHER_CLI"]))
-        subprocess.run(cli_command(os.environ["PAKWRIGHT"])
-                       + ["brand", native_path(os.environ["LAUNCHER_CLI"]), native_path(program),
-                          "--list-key", native_path(os.environ["LIST_PUBLIC_KEY"])],
-                       stdin=subprocess.DEVNULL, capture_output=True, check=True, timeout=120)
-        signed_program = program
-    return signed_program
+    """LAUNCHER_CLI branded with the list key by PAKWRIGHT of the same build."""
+    return branded_with_key(cli_command(os.environ["PAKWRIGHT"]), os.environ["LAUNCHER_CLI"],
+                            native_path)
+
+
+def publish_command(game, content, *flags):
+    """publish of the build under test (publish.exe under Wine for the Windows build), with the
+    paths as that build sees them."""
+    return cli_command(os.environ["PUBLISH"]) + [native_path(game), native_path(content), *flags]
 
 
 SIGNATURE_MAGIC = b"ZLSIG\x01\r\n"

@@ -1,13 +1,14 @@
 """publish -> patch-server and nginx + php-fpm (download.php) -> launcher-cli, end to end.
 
 Both servers must leave byte-identical game folders behind and see the same requests. Needs the
-environment of harness.py plus PUBLISH and PATCH_SERVER (paths of the native tools).
+environment of harness.py plus PUBLISH (the build's publish) and PATCH_SERVER (the Linux build's
+patch-server: the Windows build has none).
 """
 import os
 import subprocess
 import unittest
 
-from harness import HERE, LauncherTest
+from harness import HERE, LauncherTest, native_path, publish_command
 
 MIB = 1048576
 PHP_SERVER = os.path.join(HERE, "..", "..", "testkit", "servers", "php-server.sh")
@@ -60,7 +61,7 @@ class ServerWorld(LauncherTest):
                                 "critical bin/game.exe\nonce bin/launcher.cfg\n")
 
     def publish_game(self):
-        subprocess.run([os.environ["PUBLISH"], self.game, self.content, "--rules", self.rules],
+        subprocess.run(publish_command(self.game, self.content, "--rules", native_path(self.rules)),
                        check=True, capture_output=True)
 
     def start(self, kind, name):

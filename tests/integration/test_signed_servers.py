@@ -7,7 +7,7 @@ import time
 import unittest
 
 import test_servers_end_to_end as end_to_end
-from harness import list_signature, new_key, signed_launcher
+from harness import list_signature, native_path, new_key, publish_command, signed_launcher
 
 REFUSED = "message: [Unable to download...] The updates list was refused: "
 MISMATCH = REFUSED + "its signature does not match it."
@@ -19,8 +19,9 @@ class SignedLists(end_to_end.ServerWorld):
         self.key = os.environ["LIST_KEY"]
 
     def publish_signed(self, *flags, key=None):
-        subprocess.run([os.environ["PUBLISH"], self.game, self.content, "--rules", self.rules,
-                        "--sign", key or self.key, *flags], check=True, capture_output=True)
+        subprocess.run(publish_command(self.game, self.content, "--rules", native_path(self.rules),
+                                       "--sign", native_path(key or self.key), *flags),
+                       check=True, capture_output=True)
 
     def run_both(self, program=None):
         """One run against each server, each in its own player folder."""

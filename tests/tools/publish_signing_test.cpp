@@ -1,12 +1,12 @@
 // publish --make-key and --sign, read back with the launcher's own signature reader.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 
 #include "engine/list_signature.h"
 #include "testkit/file_helpers.h"
 #include "testkit/temp_folder.h"
+#include "tests/support/file_readers.h"
 #include "tests/support/publish_run.h"
 
 namespace publish {
@@ -60,9 +60,7 @@ class PublishSigningTest : public testing::Test {
 };
 
 TEST_F(PublishSigningTest, MakesAPrivateKeyOnlyItsOwnerReadsAndNeverWritesOverOne) {
-  struct stat status {};
-  ASSERT_EQ(stat(Private().c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(testing_support::OthersWhoMayRead(Private()), "");
   EXPECT_EQ(fs::file_size(Public()), engine::kListKeyBytes);
   const std::string before = ReadFile(Private());
   const PublishRun again =

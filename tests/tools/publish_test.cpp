@@ -2,7 +2,6 @@
 
 #include <bzlib.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "tests/support/publish_run.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tools/publish/file_digest.h"
+#include "tools/publish/utf8_paths.h"
 
 namespace publish {
 namespace {
@@ -37,10 +37,27 @@ std::string Bunzip2(const std::string& compressed) {
   return out;
 }
 
-std::uint64_t Inode(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-  return status.st_ino;
+// A second name for the file now at `path`: whether `path` still names that file later tells
+// whether it was written anew (a new file renamed into place) or left alone.
+fs::path KeepName(const fs::path& path, const fs::path& keep) {
+  fs::create_hard_link(path, keep);
+  return keep;
+}
+
+// Whether the .bz2 of every entry of the list is in place with its listed size.
+void ExpectEveryListedBz2(const fs::path& out) {
+  const testing_support::RecordingMessageBoxes boxes;
+  engine::FileSet files;
+  engine::File self;
+  ASSERT_TRUE(engine::ParseFileList(ReadFile(out / "files.xml"), files, self));
+  for (const engine::File& file : files) {
+    std::string relative = platform::Utf8FromUtf16(file.path) + ".bz2";
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    std::error_code missing;
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(out / PathFromUtf8(relative), missing)),
+              file.size)
+        << relative;
+  }
 }
 
 // A game folder, an output folder and the list that publish wrote, read as the launcher reads it.
@@ -70,7 +87,8 @@ class PublishTest : public testing::Test {
 
   void WriteSampleGame() {
     WriteFile(Game() / "game.exe", "MZ game");
-    WriteFile(Game() / "data" / "maps" / "\xC3\xAEle 01.dat", std::string(300000, 'm'));
+    WriteFile(Game() / "data" / "maps" / PathFromUtf8("\xC3\xAEle 01.dat"),
+              std::string(300000, 'm'));
     WriteFile(Game() / "data" / "a&b.txt", "ampersand");
     WriteFile(Game() / "config" / "user.cfg", "volume=5");
     WriteFile(Game() / "empty.dat", "");
@@ -101,11 +119,11 @@ TEST_F(PublishTest, WritesAListTheLauncherReadsAndTheBz2FilesItNames) {
     const engine::File& file = listed.at(path);
     std::string relative = platform::Utf8FromUtf16(path);
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    const std::string bz2 = ReadFile(Out() / (relative + ".bz2"));
+    const std::string bz2 = ReadFile(Out() / PathFromUtf8(relative + ".bz2"));
     EXPECT_EQ(file.size, static_cast<std::int64_t>(bz2.size()));
     EXPECT_EQ(bz2.substr(0, 4), "BZh9") << "block size 9";
-    EXPECT_EQ(Bunzip2(bz2), ReadFile(Game() / relative));
-    EXPECT_EQ(file.hash, engine::ReadHashLenient(Md5OfFile(Game() / relative)));
+    EXPECT_EQ(Bunzip2(bz2), ReadFile(Game() / PathFromUtf8(relative)));
+    EXPECT_EQ(file.hash, engine::ReadHashLenient(Md5OfFile(Game() / PathFromUtf8(relative))));
     EXPECT_GT(file.timestamp, 0.0);
     EXPECT_EQ(file.critical, path == u"game.exe");
     EXPECT_EQ(file.once, path == u"config\\user.cfg");
@@ -134,8 +152,8 @@ TEST_F(PublishTest, ASecondPublishMovesOnlyTheChangedFile) {
   WriteSampleGame();
   ASSERT_EQ(Publish().status, 0);
   const auto before = Listed();
-  const std::uint64_t unchangedInode = Inode(Out() / "game.exe.bz2");
-  const std::uint64_t changedInode = Inode(Out() / "data" / "a&b.txt.bz2");
+  const fs::path unchanged = KeepName(Out() / "game.exe.bz2", temp_.Path() / "unchanged");
+  const fs::path changed = KeepName(Out() / "data" / "a&b.txt.bz2", temp_.Path() / "changed");
 
   WriteFile(Game() / "data" / "a&b.txt", "ampersand, changed");
   const PublishRun run = Publish();
@@ -154,8 +172,9 @@ TEST_F(PublishTest, ASecondPublishMovesOnlyTheChangedFile) {
       EXPECT_EQ(file.size, before.at(path).size);
     }
   }
-  EXPECT_EQ(Inode(Out() / "game.exe.bz2"), unchangedInode) << "an unchanged .bz2 is not rewritten";
-  EXPECT_NE(Inode(Out() / "data" / "a&b.txt.bz2"), changedInode);
+  EXPECT_TRUE(fs::equivalent(Out() / "game.exe.bz2", unchanged))
+      << "an unchanged .bz2 is not rewritten";
+  EXPECT_FALSE(fs::equivalent(Out() / "data" / "a&b.txt.bz2", changed));
   EXPECT_EQ(Bunzip2(ReadFile(Out() / "data" / "a&b.txt.bz2")), "ampersand, changed");
 }
 
@@ -191,6 +210,9 @@ TEST_F(PublishTest, RefusesUnsafeNamesAndCaseTwinsWithoutWritingAnything) {
   WriteFile(Game() / "bad:name.txt", "colon");
   WriteFile(Game() / "sub" / "NUL.txt", "device");
   WriteFile(Game() / "Fine.TXT", "twin");
+  // On Windows ":" names a stream of "bad", NUL.txt is the null device and Fine.TXT is fine.txt.
+  const auto made = std::distance(fs::recursive_directory_iterator(Game()), {});
+  if (made != 5) GTEST_SKIP() << "this file system cannot hold these names";
   const PublishRun run = Publish();
   EXPECT_EQ(run.status, 1);
   for (const char* expected : {"bad:name.txt: it contains the character :",
@@ -204,8 +226,13 @@ TEST_F(PublishTest, RefusesUnsafeNamesAndCaseTwinsWithoutWritingAnything) {
 TEST_F(PublishTest, LinksAreSkippedWithAWarningUnlessAskedToFollowThem) {
   WriteFile(Game() / "real.txt", "real");
   WriteFile(temp_.Path() / "private" / "key.txt", "operator's own");
-  fs::create_symlink(temp_.Path() / "private" / "key.txt", Game() / "key.txt");
-  fs::create_directory_symlink(temp_.Path() / "private", Game() / "private");
+  std::error_code refused;
+  fs::create_symlink(temp_.Path() / "private" / "key.txt", Game() / "key.txt", refused);
+  fs::create_directory_symlink(temp_.Path() / "private", Game() / "private", refused);
+  // Windows makes links only with a privilege; Wine's call makes none and says it did.
+  if (!fs::exists(Game() / "key.txt") || !fs::exists(Game() / "private")) {
+    GTEST_SKIP() << "links cannot be made here";
+  }
   struct Case {
     std::vector<std::string> extra;
     bool keyListed;
@@ -239,6 +266,19 @@ TEST_F(PublishTest, RefusesAnUnreadablePreviousListAndNestedFolders) {
   EXPECT_EQ(RunPublish({Game().string()}, out, err, false), 2);
 }
 
+// On Windows the .bz2 of data\x.txt is still in the content's folder "data" when the game's folder
+// becomes "Data": it is the file that the list names, and prune must keep it.
+TEST_F(PublishTest, PruneKeepsEveryListedBz2WhenAFolderChangesItsLetterCase) {
+  WriteFile(Game() / "data" / "x.txt", "x");
+  ASSERT_EQ(Publish().status, 0);
+  fs::remove_all(Game() / "data");
+  WriteFile(Game() / "Data" / "x.txt", "x");
+  const PublishRun run = Publish({"--prune"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectEveryListedBz2(Out());
+  EXPECT_TRUE(Listed().contains(u"Data\\x.txt"));
+}
+
 TEST_F(PublishTest, PruneRemovesOnlyWhatTheListNoLongerNames) {
   WriteSampleGame();
   ASSERT_EQ(Publish().status, 0);
@@ -258,7 +298,12 @@ void PollAsAPlayer(const fs::path& out, bool& namesNewFiles) {
   const testing_support::RecordingMessageBoxes boxes;
   engine::FileSet files;
   engine::File self;
-  ASSERT_TRUE(engine::ParseFileList(ReadFile(out / "files.xml"), files, self));
+  // On Windows a rename holds the moved file with delete access for an instant, and an opener that
+  // does not share delete access (as ifstream's) is refused then: the fetch is tried again, as a
+  // server's error would be. The list is never empty, so empty text is that refusal.
+  std::string list;
+  while (list.empty()) list = ReadFile(out / "files.xml");
+  ASSERT_TRUE(engine::ParseFileList(list, files, self));
   namesNewFiles = false;
   for (const engine::File& file : files) {
     const fs::path bz2 = out / (platform::Utf8FromUtf16(file.path) + ".bz2");

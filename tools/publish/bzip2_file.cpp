@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/publish/utf8_paths.h"
+
 namespace publish {
 namespace {
 
@@ -50,21 +52,21 @@ class Compressor {
 std::int64_t CompressFile(const std::filesystem::path& source,
                           const std::filesystem::path& target) {
   std::ifstream in(source, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + source.string());
+  if (!in) throw std::runtime_error("cannot read " + Utf8Text(source));
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot create " + target.string());
+  if (!out) throw std::runtime_error("cannot create " + Utf8Text(target));
   Compressor compressor;
   std::vector<char> buffer(1 << 16);
   bool ended = false;
   while (!ended) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in.bad()) throw std::runtime_error("cannot read " + source.string());
+    if (in.bad()) throw std::runtime_error("cannot read " + Utf8Text(source));
     const bool last = in.eof();
     ended = compressor.Step(buffer, static_cast<std::size_t>(in.gcount()),
                             last ? BZ_FINISH : BZ_RUN, out);
   }
   out.close();
-  if (!out) throw std::runtime_error("cannot write " + target.string());
+  if (!out) throw std::runtime_error("cannot write " + Utf8Text(target));
   return static_cast<std::int64_t>(std::filesystem::file_size(target));
 }
 

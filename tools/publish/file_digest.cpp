@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/publish/utf8_paths.h"
+
 namespace publish {
 namespace {
 
@@ -28,7 +30,7 @@ std::string HexText(const unsigned char* bytes, unsigned length) {
 
 std::string Md5OfFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in) throw std::runtime_error("cannot read " + Utf8Text(path));
   const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
   // Only a lack of memory stops OpenSSL from starting; it must not pass unseen in a release build.
   if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) {
@@ -39,7 +41,7 @@ std::string Md5OfFile(const std::filesystem::path& path) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
   }
-  if (!in.eof()) throw std::runtime_error("cannot read " + path.string());
+  if (!in.eof()) throw std::runtime_error("cannot read " + Utf8Text(path));
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned length = 0;
   EVP_DigestFinal_ex(context.get(), digest, &length);

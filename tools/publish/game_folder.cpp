@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/text.h"
+#include "tools/publish/folder_walk.h"
 #include "tools/publish/path_rules.h"
 
 namespace publish {
@@ -12,11 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ListPath(const fs::path& relative) {
+std::string Joined(const std::vector<std::string>& names, char separator) {
   std::string path;
-  for (const fs::path& part : relative) {
-    if (!path.empty()) path += '\\';
-    path += part.string();
+  for (const std::string& name : names) {
+    if (!path.empty()) path += separator;
+    path += name;
   }
   return path;
 }
@@ -46,29 +48,45 @@ std::string Problems(const std::vector<GameFile>& files) {
   return problems;
 }
 
+// The message for what the walk found that is not published; nothing for a file.
+std::optional<std::string> SkipWarning(const FoundEntry& entry) {
+  const std::string shown = Joined(entry.names, '/');
+  switch (entry.kind) {
+    case FoundEntry::Kind::kFile:
+      return std::nullopt;
+    case FoundEntry::Kind::kLinkedFolder:
+      return "skipped the linked folder " + shown;
+    case FoundEntry::Kind::kLinkedFile:
+      return "skipped the linked file " + shown + " (--follow-links publishes what it points to)";
+    case FoundEntry::Kind::kOther:
+      return "skipped " + shown + " (not a regular file)";
+  }
+  return std::nullopt;
+}
+
+GameFile GameFileOf(FoundEntry& entry) {
+  // On POSIX a backslash can be part of a name; the list would read it as two names.
+  for (const std::string& name : entry.names) {
+    if (name.find('\\') != std::string::npos) {
+      throw std::runtime_error("cannot publish " + Joined(entry.names, '/') +
+                               ": a name holds a backslash");
+    }
+  }
+  return {Joined(entry.names, '\\'), std::move(entry.source), entry.bytes};
+}
+
 }  // namespace
 
 std::vector<GameFile> ScanGameFolder(const fs::path& folder, bool followFileLinks,
                                      std::ostream& warnings) {
   std::vector<GameFile> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    const fs::path relative = entry.path().lexically_relative(folder);
-    if (entry.is_directory()) {
-      if (entry.is_symlink()) warnings << "skipped the linked folder " << relative.string() << "\n";
-    } else if (entry.is_symlink() && !followFileLinks) {
-      warnings << "skipped the linked file " << relative.string()
-               << " (--follow-links publishes what it points to)\n";
-    } else if (entry.is_regular_file()) {
-      // On POSIX a backslash can be part of a name; the list would read it as two names.
-      if (relative.string().find('\\') != std::string::npos) {
-        throw std::runtime_error("cannot publish " + relative.string() +
-                                 ": a name holds a backslash");
-      }
-      files.push_back({ListPath(relative), entry.path(), entry.file_size()});
+  WalkGameFolder(folder, followFileLinks, [&](FoundEntry entry) {
+    if (const auto warning = SkipWarning(entry)) {
+      warnings << *warning << "\n";
     } else {
-      warnings << "skipped " << relative.string() << " (not a regular file)\n";
+      files.push_back(GameFileOf(entry));
     }
-  }
+  });
   std::sort(files.begin(), files.end(),
             [](const GameFile& a, const GameFile& b) { return a.listPath < b.listPath; });
   if (const std::string problems = Problems(files); !problems.empty()) {

@@ -1,34 +1,36 @@
 #include "tools/publish/list_signing.h"
 
-#include <fcntl.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 #include "engine/list_signature.h"
+#include "tools/publish/file_system.h"
+#include "tools/publish/file_text.h"
+#include "tools/publish/utf8_paths.h"
 
 namespace publish {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kLongestKeyText = 64 * 1024;
+
 struct KeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
 using KeyPointer = std::unique_ptr<EVP_PKEY, KeyFree>;
 
-struct FileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+struct BioFree {
+  void operator()(BIO* bio) const { BIO_free(bio); }
 };
-using FilePointer = std::unique_ptr<std::FILE, FileClose>;
+using BioPointer = std::unique_ptr<BIO, BioFree>;
 
 KeyPointer NewKey() {
   EVP_PKEY* key = nullptr;
@@ -41,33 +43,43 @@ KeyPointer NewKey() {
   return KeyPointer(key);
 }
 
-// Opened for writing only when the file did not exist, with `mode` from the start.
-FilePointer CreateNew(const fs::path& path, mode_t mode) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (descriptor < 0) {
-    throw std::runtime_error("cannot create " + path.string() + " (it must not exist yet)");
-  }
-  return FilePointer(::fdopen(descriptor, "wb"));
-}
-
 void WritePublicKey(EVP_PKEY* key, const fs::path& path) {
   std::array<unsigned char, engine::kListKeyBytes> raw{};
   std::size_t length = raw.size();
   if (EVP_PKEY_get_raw_public_key(key, raw.data(), &length) != 1 || length != raw.size()) {
     throw std::runtime_error("OpenSSL cannot give the public key");
   }
-  const FilePointer file = CreateNew(path, 0644);
-  if (!file || std::fwrite(raw.data(), 1, raw.size(), file.get()) != raw.size()) {
-    throw std::runtime_error("cannot write " + path.string());
+  WriteNewFile(path, {reinterpret_cast<const char*>(raw.data()), raw.size()}, Readers::kEveryone);
+}
+
+// The PEM text of the private key, made in memory: the file is written by the platform's own
+// calls, which give it its owner-only access from the start.
+std::string PrivateKeyText(EVP_PKEY* key) {
+  const BioPointer memory(BIO_new(BIO_s_mem()));
+  char* text = nullptr;
+  if (!memory ||
+      PEM_write_bio_PrivateKey(memory.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    throw std::runtime_error("OpenSSL cannot write the private key");
   }
+  const long length = BIO_get_mem_data(memory.get(), &text);
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
 KeyPointer ReadPrivateKey(const fs::path& path) {
-  const FilePointer file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw std::runtime_error("cannot read the key " + path.string());
-  KeyPointer key(PEM_read_PrivateKey(file.get(), nullptr, nullptr, nullptr));
+  std::string text;
+  try {
+    text = ReadText(path);
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error("cannot read the key " + Utf8Text(path));
+  }
+  // A PEM Ed25519 key is a few lines; anything far longer is some other file.
+  const BioPointer memory(text.size() > kLongestKeyText
+                              ? nullptr
+                              : BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
+  KeyPointer key(memory ? PEM_read_bio_PrivateKey(memory.get(), nullptr, nullptr, nullptr)
+                        : nullptr);
   if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
-    throw std::runtime_error(path.string() + " is not a PEM Ed25519 private key");
+    throw std::runtime_error(Utf8Text(path) + " is not a PEM Ed25519 private key");
   }
   return key;
 }
@@ -102,13 +114,7 @@ struct ListSigner::Key {
 
 void MakeListKey(const fs::path& privateFile, const fs::path& publicFile) {
   const KeyPointer key = NewKey();
-  {
-    const FilePointer file = CreateNew(privateFile, 0600);
-    if (!file ||
-        PEM_write_PrivateKey(file.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-      throw std::runtime_error("cannot write " + privateFile.string());
-    }
-  }
+  WriteNewFile(privateFile, PrivateKeyText(key.get()), Readers::kOwnerOnly);
   WritePublicKey(key.get(), publicFile);
 }
 

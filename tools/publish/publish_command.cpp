@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tools/publish/publisher.h"
+#include "tools/publish/utf8_paths.h"
 
 namespace publish {
 namespace {
@@ -52,13 +53,13 @@ SigningOptions& Signing(PublishOptions& options) {
 // False for an option that is not one of these.
 bool ReadValueOption(const std::string& name, const std::string& value, PublishOptions& options) {
   if (name == "--rules") {
-    options.rulesFile = value;
+    options.rulesFile = PathFromUtf8(value);
   } else if (name == "--self") {
-    options.selfFile = value;
+    options.selfFile = PathFromUtf8(value);
   } else if (name == "--threads") {
     options.threads = static_cast<unsigned>(Count(value, 1, 1024));
   } else if (name == "--sign") {
-    Signing(options).keyFile = value;
+    Signing(options).keyFile = PathFromUtf8(value);
   } else if (name == "--list-version") {
     Signing(options).version = Count(value, 1, UINT64_MAX);
   } else if (name == "--expires") {
@@ -92,8 +93,8 @@ std::optional<PublishOptions> ReadOptions(const std::vector<std::string>& argume
   if (folders.size() != 2 || (options.signing && options.signing->keyFile.empty())) {
     return std::nullopt;
   }
-  options.gameFolder = folders[0];
-  options.outFolder = folders[1];
+  options.gameFolder = PathFromUtf8(folders[0]);
+  options.outFolder = PathFromUtf8(folders[1]);
   return options;
 }
 
@@ -103,7 +104,7 @@ int MakeKey(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return 2;
   }
   try {
-    MakeListKey(arguments[1], arguments[2]);
+    MakeListKey(PathFromUtf8(arguments[1]), PathFromUtf8(arguments[2]));
   } catch (const std::exception& error) {
     err << "publish: " << error.what() << "\n";
     return 1;
@@ -116,7 +117,7 @@ int MakeKey(const std::vector<std::string>& arguments, std::ostream& out, std::o
 
 void ReportSummary(const PublishOptions& options, const PublishSummary& summary,
                    std::ostream& out) {
-  out << "published " << summary.listed << " entries to " << options.outFolder.string() << " ("
+  out << "published " << summary.listed << " entries to " << Utf8Text(options.outFolder) << " ("
       << summary.compressed << " compressed, " << summary.listed - summary.compressed
       << " unchanged";
   if (options.prune) out << ", " << summary.pruned << " stale .bz2 removed";

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -14,11 +13,14 @@
 #include "tools/publish/bzip2_file.h"
 #include "tools/publish/file_digest.h"
 #include "tools/publish/file_list_xml.h"
+#include "tools/publish/file_system.h"
+#include "tools/publish/file_text.h"
 #include "tools/publish/game_folder.h"
 #include "tools/publish/parallel_jobs.h"
 #include "tools/publish/path_rules.h"
 #include "tools/publish/progress_line.h"
 #include "tools/publish/publish_rules.h"
+#include "tools/publish/utf8_paths.h"
 
 namespace publish {
 namespace {
@@ -36,30 +38,32 @@ struct Item {
   bool compress = false;
 };
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 fs::path Bz2Path(const fs::path& outFolder, const std::string& listPath) {
   std::string relative = listPath;
   for (char& c : relative) {
     if (c == '\\') c = '/';
   }
-  return outFolder / (relative + ".bz2");
+  return outFolder / PathFromUtf8(relative + ".bz2");
 }
 
+fs::path Temporary(const fs::path& path) {
+  fs::path temporary = path;
+  temporary += kTemporarySuffix;
+  return temporary;
+}
+
+// Whether `inner` is `outer` or lies below it. Folders are compared as the file system knows
+// them, so another spelling of a folder (letter case on Windows, a link) is still the same one.
 bool IsInside(const fs::path& inner, const fs::path& outer) {
-  const fs::path relative = inner.lexically_relative(outer);
-  return !relative.empty() && *relative.begin() != "..";
+  for (fs::path folder = inner;; folder = folder.parent_path()) {
+    if (fs::equivalent(folder, outer)) return true;
+    if (folder == folder.parent_path()) return false;
+  }
 }
 
 void CheckFolders(const PublishOptions& options) {
   if (!fs::is_directory(options.gameFolder)) {
-    throw std::runtime_error(options.gameFolder.string() + " is not a folder");
+    throw std::runtime_error(Utf8Text(options.gameFolder) + " is not a folder");
   }
   fs::create_directories(options.outFolder);
   const fs::path game = fs::canonical(options.gameFolder);
@@ -76,7 +80,7 @@ PublishedList ReadPreviousList(const fs::path& outFolder) {
   try {
     return ReadPublishedList(ReadText(list));
   } catch (const std::runtime_error& error) {
-    throw std::runtime_error(list.string() + " cannot be read (" + error.what() +
+    throw std::runtime_error(Utf8Text(list) + " cannot be read (" + error.what() +
                              "); move it away to publish from scratch");
   }
 }
@@ -93,7 +97,7 @@ std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
     try {
       rules = ReadPublishRules(ReadText(*options.rulesFile));
     } catch (const std::runtime_error& error) {
-      throw std::runtime_error(options.rulesFile->string() + ": " + error.what());
+      throw std::runtime_error(Utf8Text(*options.rulesFile) + ": " + error.what());
     }
   }
   std::vector<Item> items;
@@ -109,10 +113,11 @@ std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
 }
 
 Item SelfItem(const fs::path& selfFile, const std::vector<Item>& gameItems) {
-  if (!fs::is_regular_file(selfFile))
-    throw std::runtime_error(selfFile.string() + " is not a file");
+  if (!fs::is_regular_file(selfFile)) {
+    throw std::runtime_error(Utf8Text(selfFile) + " is not a file");
+  }
   Item self{{}, selfFile, fs::file_size(selfFile)};
-  self.entry.path = selfFile.filename().string();
+  self.entry.path = Utf8Text(selfFile.filename());
   if (auto reason = UnsafePathReason(self.entry.path)) {
     throw std::runtime_error("cannot publish the launcher as " + self.entry.path + ": " + *reason);
   }
@@ -170,7 +175,7 @@ void RenameCompressed(std::vector<Item>& items, const fs::path& outFolder) {
   for (const Item& item : items) {
     if (!item.compress) continue;
     const fs::path target = Bz2Path(outFolder, item.entry.path);
-    fs::rename(target.string() + kTemporarySuffix, target);
+    RenameOver(Temporary(target), target);
   }
 }
 
@@ -178,20 +183,20 @@ void RemoveTemporaries(const std::vector<Item>& items, const fs::path& outFolder
   for (const Item& item : items) {
     std::error_code ignored;
     if (item.compress) {
-      fs::remove(Bz2Path(outFolder, item.entry.path).string() + kTemporarySuffix, ignored);
+      fs::remove(Temporary(Bz2Path(outFolder, item.entry.path)), ignored);
     }
   }
 }
 
 void WriteAtomically(const fs::path& path, const std::string& text) {
-  const fs::path temporary = path.string() + kTemporarySuffix;
+  const fs::path temporary = Temporary(path);
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file << text;
     file.close();
-    if (!file) throw std::runtime_error("cannot write " + temporary.string());
+    if (!file) throw std::runtime_error("cannot write " + Utf8Text(temporary));
   }
-  fs::rename(temporary, path);
+  RenameOver(temporary, path);
 }
 
 std::optional<std::string> PublishedSignature(const fs::path& outFolder) {
@@ -219,13 +224,13 @@ void WriteList(const fs::path& outFolder, const std::string& list, const ListSig
 }
 
 std::size_t Prune(const fs::path& outFolder, const std::vector<Item>& items) {
-  std::set<fs::path> listed;
-  for (const Item& item : items) listed.insert(Bz2Path(outFolder, item.entry.path));
+  std::set<fs::path::string_type> listed;
+  for (const Item& item : items) listed.insert(StoredNameKey(Bz2Path(outFolder, item.entry.path)));
   std::vector<fs::path> stale;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(outFolder)) {
-    const std::string name = entry.path().filename().string();
-    const bool ours = name.ends_with(".bz2") || name.ends_with(kTemporarySuffix);
-    if (entry.is_regular_file() && ours && !listed.contains(entry.path())) {
+    const fs::path extension = entry.path().extension();
+    const bool ours = extension == ".bz2" || extension == kTemporarySuffix;
+    if (entry.is_regular_file() && ours && !listed.contains(StoredNameKey(entry.path()))) {
       stale.push_back(entry.path());
     }
   }
@@ -254,7 +259,7 @@ void CompressChanged(std::vector<Item>& items, const std::vector<std::size_t>& c
     RunStep("compressing", items, changed, options, out, [&](Item& item) {
       const fs::path target = Bz2Path(options.outFolder, item.entry.path);
       fs::create_directories(target.parent_path());
-      item.entry.size = CompressFile(item.source, target.string() + kTemporarySuffix);
+      item.entry.size = CompressFile(item.source, Temporary(target));
     });
     RenameCompressed(items, options.outFolder);
   } catch (...) {
