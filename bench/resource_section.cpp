@@ -2,7 +2,8 @@
 // the ELF headers, mapping the resource section and decoding its archive, which the first
 // platform::FindResourceData does once, against opening the same file and reading its first 64
 // bytes (the least that any way of reading the file costs). This program carries the launcher's
-// own resources.
+// own resources. The first lookup also pays for the first run of its code (page faults on the
+// program's text); later mappings show the work alone.
 //
 //   resource_section [--runs N]     (default 200)
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "bench/command_options.h"
@@ -45,9 +47,13 @@ Spread TimeRuns(int runs, const std::function<void()>& work) {
   return {times[times.size() / 2], times.back()};
 }
 
+// The program keeps its mapping for its lifetime; so does each run here, so that no unmapping is
+// counted.
+std::vector<std::unique_ptr<platform::MappedResourceSection>> kept;
+
 std::size_t MapAndDecode() {
-  const platform::MappedResourceSection section("/proc/self/exe");
-  return platform::DecodeResourceArchive(section.Bytes()).size();
+  kept.push_back(std::make_unique<platform::MappedResourceSection>("/proc/self/exe"));
+  return platform::DecodeResourceArchive(kept.back()->Bytes()).size();
 }
 
 void ReadFileHeader() {
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
     platform::FindResourceData(platform::ResourceType::kRcData, std::u16string_view(u"CALADEA"));
   });
   std::size_t count = 0;
+  kept.reserve(static_cast<std::size_t>(runs));
   const Spread mapped = TimeRuns(runs, [&count] { count = MapAndDecode(); });
   const Spread header = TimeRuns(runs, ReadFileHeader);
   std::printf("resources in this program: %zu\n", count);

@@ -326,6 +326,18 @@ TEST(ElfResources, SomeoneElsesProgramHasNoResources) {
                          "EL")));
 }
 
+// The name table moves with the resource section; a damaged alignment figure of its old place must
+// not turn into padding (found by the fuzz target: gigabytes of it).
+TEST(ElfResources, TakesNoPaddingFromTheNameTablesAlignment) {
+  std::vector<std::byte> odd = Cli();
+  const elf::SectionTable table = TableOf(odd);
+  platform::StoreLittleEndian(std::span(odd),
+                              table.header.sectionHeaderOffset +
+                                  table.header.sectionNameIndex * elf::kSectionHeaderSize + 48,
+                              std::uint64_t{1} << 40);
+  EXPECT_EQ(WriteElfResources(odd, ReadElfResources(odd)), Cli());
+}
+
 TEST(ElfResources, RefusesWhatIsNotAWellFormedX86_64Program) {
   using Damage = std::function<void(std::vector<std::byte>&)>;
   const auto at = [](std::size_t offset, std::uint8_t value) -> Damage {

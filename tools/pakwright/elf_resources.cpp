@@ -1,6 +1,7 @@
 #include "tools/pakwright/elf_resources.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <string>
 
@@ -89,7 +90,8 @@ void PadTo(std::vector<std::byte>& bytes, std::size_t alignment) {
 // Appends `content` as `section`'s bytes at the next offset that suits its alignment.
 void Place(std::vector<std::byte>& out, elf::SectionHeader& section,
            std::span<const std::byte> content) {
-  PadTo(out, static_cast<std::size_t>(std::max<std::uint64_t>(section.alignment, 1)));
+  assert(section.alignment == 1 || section.alignment == platform::kArchiveAlignment);
+  PadTo(out, static_cast<std::size_t>(section.alignment));
   section.offset = out.size();
   section.size = content.size();
   out.insert(out.end(), content.begin(), content.end());
@@ -125,6 +127,9 @@ std::vector<std::byte> Write(std::span<const std::byte> file, const ResourceSet&
   std::vector<std::byte> out(
       file.begin(), file.begin() + static_cast<std::ptrdiff_t>(KeptEnd(file, table, found)));
   Place(out, ours, archive);
+  // Texts need no alignment; the file's own figure for the old table is not taken, since a
+  // damaged one could ask for gigabytes of padding.
+  sections[table.header.sectionNameIndex].alignment = 1;
   Place(out, sections[table.header.sectionNameIndex], names);
   PadTo(out, kSectionTableAlignment);
   const std::uint64_t tableOffset = out.size();
