@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# The main job, on a Debian 12 machine as root: installs what is missing, builds the kit, generates a
-# sample game, publishes it, serves it with patch-server and runs launcher-cli against an empty game
-# folder, then once more to show that everything is up to date; then opens the launcher's window on a
-# fresh folder, saves screenshots of it and clicks Start, which runs the sample game: it prints the
-# launch token it received. Everything lands in build/demo/.
+# The main job, on a Debian 12 machine as root: installs what is missing, builds the kit's Linux
+# release (only the programs an operator gets), generates a sample game, publishes it, serves it
+# with patch-server, brands the released launchers for that server with pakwright, as an operator
+# does, and runs launcher-cli against an empty game folder, then once more to show that everything
+# is up to date; then opens the launcher's window on a fresh folder, saves screenshots of it and
+# clicks Start, which runs the sample game: it prints the launch token it received. Everything lands
+# in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-
-bin=build/release
 demo=$PWD/build/demo
 rm -rf "$demo"
 mkdir -p "$demo/game" "$demo/player"
+bash scripts/release.sh --linux-only "$demo/dist"
+tar -C "$demo" -xzf "$demo"/dist/zentora-launcher-kit-*-linux-x86_64.tar.gz
+mv "$demo"/zentora-launcher-kit-*-linux-x86_64 "$demo/kit"
+kit=$demo/kit
 
 # A sample game: two large files that travel one by one, a few hundred small ones for the batches,
 # nested folders, a critical executable (a script that prints its launch token), a once file and a
@@ -35,26 +36,30 @@ make_game() {
 }
 make_game
 printf 'critical bin/*.exe\nonce config/settings.ini\n' >"$demo/rules.txt"
-"$bin/tools/publish" "$demo/game" "$demo/content" --rules "$demo/rules.txt"
+"$kit/publish" "$demo/game" "$demo/content" --rules "$demo/rules.txt"
 
-# The demo settings built into the launcher name http://127.0.0.1:8642/; any free port serves too.
-"$bin/tools/patch-server" --root "$demo/content" --port 8642 >"$demo/server.out" 2>&1 &
+"$kit/patch-server" --root "$demo/content" --port 0 >"$demo/server.out" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do
   [[ -s $demo/server.out ]] && break
   sleep 0.1
 done
-if ! kill -0 $server 2>/dev/null; then
-  "$bin/tools/patch-server" --root "$demo/content" --port 0 >"$demo/server.out" 2>&1 &
-  server=$!
-  sleep 0.5
-fi
 address=$(head -n 1 "$demo/server.out")
 echo "patch-server serves $demo/content at $address"
 
+# The operator's step: the released launchers carry no settings; pakwright puts this server's in.
+brand() {
+  "$kit/pakwright" brand "$1" "$2" --address "$address" --game-exe 'bin\game.exe' \
+    --shortcut-name Zentora --no-shortcut 1
+}
+brand "$kit/launcher-cli" "$demo/launcher-cli"
+mkdir -p "$demo/window-player"
+brand "$kit/launcher" "$demo/window-player/launcher"
+"$kit/pakwright" show "$demo/window-player/launcher" | head -n 7
+
 # The terminal frontend first: the same engine with the same settings, its lines on this terminal.
-launcher=("$bin/app/launcher-cli" --dir "$demo/player" --address "$address")
+launcher=("$demo/launcher-cli" --dir "$demo/player")
 echo "== first start: an empty game folder"
 "${launcher[@]}"
 echo "== second start"
@@ -62,8 +67,7 @@ echo "== second start"
 diff -r --exclude=data.dat "$demo/game" "$demo/player/" >/dev/null && echo "the player's folder matches the published game"
 
 # The real window on X11: on $DISPLAY when set, otherwise on a screen of its own (Xvfb) with a
-# compositing manager so the skin's per-pixel alpha blends as on a desktop. The launcher's built-in
-# address is the demo server's port 8642.
+# compositing manager so the skin's per-pixel alpha blends as on a desktop.
 echo "== the window: a first start in a fresh folder"
 if [[ -z ${DISPLAY:-} ]]; then
   number=90
@@ -76,8 +80,6 @@ if [[ -z ${DISPLAY:-} ]]; then
   xcompmgr >/dev/null 2>&1 &
   trap 'kill $server $! $xvfb 2>/dev/null || true' EXIT
 fi
-mkdir -p "$demo/window-player"
-cp "$bin/app/launcher" "$demo/window-player/launcher"
 (cd "$demo/window-player" && exec ./launcher >launcher.out) &
 window=$!
 # Waits up to a minute for the condition given as a command; a window that never comes is an error.

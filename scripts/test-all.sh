@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Runs every test of the kit on a Debian 12 machine as root: installs what is missing, then the
-# native tests, the ASan+UBSan and TSan tests, a short fuzzing run, a format check, a size and
-# complexity check of production functions, and the Windows build's tests under Wine. Stops at the
-# first failing stage.
+# Runs every test of the kit on a Debian 12 machine as root: installs what is missing, checks the
+# format and the size and complexity of production functions, builds each configuration once and
+# tests it: the release build natively (every test, the slow integration and window suites
+# included), the Windows build under Wine (every test), the release archives made from those two
+# builds and the operator's path through them, the ASan+UBSan and TSan builds (every test but the
+# slow suites, which the release build ran), and a short fuzzing run. Stops at the first failing
+# stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+FUZZERS=(file_list settings list_signature bz2_stream batch_request image_pack frame_strip)
 passed=0
 
 stage() {
@@ -17,27 +21,9 @@ stage() {
   passed=$((passed + 1))
 }
 
-preset_tests() {
+build() {
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1"
-  ctest --preset "$1"
-}
-
-native() { preset_tests default; }
-asan() { preset_tests asan; }
-tsan() { preset_tests tsan; }
-
-fuzz() {
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz
-  local target
-  for target in file_list settings list_signature bz2_stream batch_request image_pack frame_strip; do
-    local corpus
-    corpus=$(mktemp -d)
-    build/fuzz/fuzz/${target}_fuzzer -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
-      "$corpus" "fuzz/corpus/$target"
-    rm -rf "$corpus"
-  done
 }
 
 # Production functions stay short and simple: over 60 lines or complexity 15 fails.
@@ -47,23 +33,61 @@ format_check() {
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 }
 
+native() {
+  build release
+  ctest --preset release
+}
+
+# A prefix of our own keeps the run away from the user's Wine setup; no Mono or Gecko prompts.
+wine_environment() {
+  export WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
 windows() {
   local prefix
   prefix=$(scripts/build-mingw-deps.sh | tail -n 1)
-  MINGW_DEPS_PREFIX="$prefix" cmake --preset mingw64 >/dev/null
-  cmake --build --preset mingw64
-  # A prefix of our own keeps the run away from the user's Wine setup; no Mono or Gecko prompts.
-  export WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  MINGW_DEPS_PREFIX="$prefix" build mingw64
+  wine_environment
   ctest --preset mingw64
   wineserver -k || true
 }
 
+# The archives come from the two builds above (nothing is built again), then an operator's path
+# through them with no compiler on the path.
+release() {
+  scripts/release.sh build/dist
+  wine_environment
+  bash tests/release/run.sh build/dist
+  wineserver -k || true
+}
+
+sanitized() {
+  build "$1"
+  ctest --preset "$1" --label-exclude slow
+}
+asan() { sanitized asan; }
+tsan() { sanitized tsan; }
+
+fuzz() {
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --target "${FUZZERS[@]/%/_fuzzer}"
+  local target
+  for target in "${FUZZERS[@]}"; do
+    local corpus
+    corpus=$(mktemp -d)
+    build/fuzz/fuzz/${target}_fuzzer -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+      "$corpus" "fuzz/corpus/$target"
+    rm -rf "$corpus"
+  done
+}
+
 bash scripts/install-deps.sh
+stage format_check
+stage complexity_check
 stage native
+stage windows
+stage release
 stage asan
 stage tsan
 stage fuzz
-stage format_check
-stage complexity_check
-stage windows
 echo "stages: $passed passed, 0 failed"

@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-struct Run {
+struct BrandRun {
   int status;
   std::string out;
   std::string err;
 };
 
-Run Pakwright(std::vector<std::u16string> arguments) {
+BrandRun Pakwright(std::vector<std::u16string> arguments) {
   std::ostringstream out;
   std::ostringstream err;
   const int status = RunPakwright(arguments, out, err);
@@ -53,8 +53,8 @@ class Brand : public ::testing::Test {
   Brand() {
     fs::copy_file(LAUNCHER_WINDOW_PROGRAM, Path("launcher"));
     fs::copy_file(LAUNCHER_CLI_PROGRAM, Path("launcher-cli"));
-    WriteFile(Path("skin.pack"), std::string(reinterpret_cast<const char*>(SmallPack().data()),
-                                             SmallPack().size()));
+    WriteFile(Path("skin.pack"),
+              std::string(reinterpret_cast<const char*>(SmallPack().data()), SmallPack().size()));
     WriteFile(Path("branding.ini"), "caption=Operator Test\nwebsite=https://example.org/\n");
     WriteFile(Path("key.pub"), std::string(32, '\x2a'));
     WriteFile(Path("font.ttf"), ReadFile(LAUNCHER_TEST_FONT));
@@ -65,12 +65,24 @@ class Brand : public ::testing::Test {
   std::u16string Text(const std::string& name) const { return Path(name).u16string(); }
 
   std::vector<std::u16string> FullBrand(const std::string& out) const {
-    return {u"brand",          Text("launcher"),          Text(out),
-            u"--address",      u"https://patch.example/", u"--game-exe",
-            u"bin\\game.exe",  u"--shortcut-name",        u"Operator",
-            u"--skin",         Text("skin.pack"),         u"--branding",
-            Text("branding.ini"), u"--list-key",          Text("key.pub"),
-            u"--strings",      Text("strings.txt"),       u"--font",
+    return {u"brand",
+            Text("launcher"),
+            Text(out),
+            u"--address",
+            u"https://patch.example/",
+            u"--game-exe",
+            u"bin\\game.exe",
+            u"--shortcut-name",
+            u"Operator",
+            u"--skin",
+            Text("skin.pack"),
+            u"--branding",
+            Text("branding.ini"),
+            u"--list-key",
+            Text("key.pub"),
+            u"--strings",
+            Text("strings.txt"),
+            u"--font",
             Text("font.ttf")};
   }
 
@@ -84,7 +96,7 @@ std::vector<std::byte> Data(const ResourceSet& set, std::uint16_t type, Resource
 }
 
 TEST_F(Brand, PutsEachResourceInAndLeavesEveryOtherByteIdentical) {
-  const Run run = Pakwright(FullBrand("branded"));
+  const BrandRun run = Pakwright(FullBrand("branded"));
   ASSERT_EQ(run.status, 0) << run.err;
   const LauncherExecutable before = ReadLauncherExecutable(Text("launcher"));
   const LauncherExecutable after = ReadLauncherExecutable(Text("branded"));
@@ -130,14 +142,15 @@ TEST_F(Brand, InPlaceAndAgainGivesTheSameFileAndNeverTouchesTheInput) {
 
 TEST_F(Brand, ShowTellsWhatALauncherHolds) {
   ASSERT_EQ(Pakwright(FullBrand("branded")).status, 0);
-  const Run show = Pakwright({u"show", Text("branded")});
+  const BrandRun show = Pakwright({u"show", Text("branded")});
   ASSERT_EQ(show.status, 0) << show.err;
-  for (const char* line : {"program:         launcher ", "address:         https://patch.example/\n",
-                           "branding:        caption=Operator Test\n",
-                           "list key:        SHA-256 ", "resource:        RCDATA 64832, "}) {
+  for (const char* line :
+       {"program:         launcher ", "address:         https://patch.example/\n",
+        "branding:        caption=Operator Test\n", "list key:        SHA-256 ",
+        "resource:        RCDATA 64832, "}) {
     EXPECT_NE(show.out.find(line), std::string::npos) << line << "\n" << show.out;
   }
-  const Run bare = Pakwright({u"show", Text("launcher-cli")});
+  const BrandRun bare = Pakwright({u"show", Text("launcher-cli")});
   ASSERT_EQ(bare.status, 0) << bare.err;
   EXPECT_NE(bare.out.find("list key:        none"), std::string::npos) << bare.out;
 }
@@ -180,7 +193,7 @@ TEST_F(Brand, RefusesWhatTheLauncherCouldNotUseAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const Run run = Pakwright(c.arguments);
+    const BrandRun run = Pakwright(c.arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -18,7 +18,8 @@ void WarnOfMissingPieces(const LauncherExecutable& executable, std::ostream& err
            "use Pakwright.exe\"; give --address and --game-exe\n";
     return;
   }
-  const auto record = app::DecodeSettingsRecord(resources.Find(kRcDataType, kSettingsResource)->data);
+  const auto record =
+      app::DecodeSettingsRecord(resources.Find(kRcDataType, kSettingsResource)->data);
   if (resources.Find(kRcDataType, std::u16string(u"LIST_KEY")) == nullptr) {
     WarnOfPlainHttp(record.address, err);
   }
@@ -35,8 +36,8 @@ int Brand(const std::vector<std::u16string>& arguments, std::ostream& out, std::
   ApplyBrandInputs(executable, *inputs);
   const std::vector<std::byte> bytes = RebuildExecutable(executable, request->dropSignature);
   WriteExecutable(request->out, bytes, executable.format);
-  out << "wrote " << Utf8(request->out) << " (" << executable.program << " "
-      << executable.version << ", " << bytes.size() << " bytes)\n";
+  out << "wrote " << Utf8(request->out) << " (" << executable.program << " " << executable.version
+      << ", " << bytes.size() << " bytes)\n";
   WarnOfMissingPieces(executable, err);
   return 0;
 }

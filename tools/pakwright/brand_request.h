@@ -13,7 +13,7 @@ namespace tools::brand {
 struct BrandRequest {
   std::u16string in;
   std::u16string out;
-  RecordFlags recordFlags;                       // the record's fields, as `write` takes them
+  RecordFlags recordFlags;                         // the record's fields, as `write` takes them
   std::map<std::u16string, std::u16string> files;  // --settings, --skin, ... -> the file's path
   bool dropSignature = false;
 };

@@ -6,8 +6,8 @@
 namespace tools::brand {
 namespace {
 
-constexpr std::size_t kDirectorySize = 6;   // reserved, type, count
-constexpr std::size_t kFileEntrySize = 16;  // ... bytes in picture (u32), file offset (u32)
+constexpr std::size_t kDirectorySize = 6;    // reserved, type, count
+constexpr std::size_t kFileEntrySize = 16;   // ... bytes in picture (u32), file offset (u32)
 constexpr std::size_t kGroupEntrySize = 14;  // ... bytes in picture (u32), RT_ICON id (u16)
 constexpr std::size_t kSharedEntryPart = 12;
 

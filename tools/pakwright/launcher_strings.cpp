@@ -1,5 +1,6 @@
 #include "tools/pakwright/launcher_strings.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace tools::brand {
@@ -28,29 +29,24 @@ StringTable ParseLauncherStrings(std::span<const std::byte> file) {
 }
 
 StringTable StringsOf(const ResourceSet& resources) {
-  StringTable table;
-  for (const Resource& r : resources.entries) {
-    const auto* block = std::get_if<std::uint16_t>(&r.name);
-    if (!SameKey(r.type, kStringType) || block == nullptr) continue;
-    table.merge(DecodeStringBlock(*block, r.data));
-  }
-  return table;
+  return DecodeStringTable(resources);
 }
 
 void PutStrings(ResourceSet& resources, const StringTable& table, std::uint16_t language) {
   std::erase_if(resources.entries, [](const Resource& r) { return SameKey(r.type, kStringType); });
-  for (auto& [block, bytes] : EncodeStringBlocks(table)) {
+  for (auto& [block, bytes] : EncodeStringTable(table)) {
     resources.Put(kStringType, block, std::move(bytes), language);
   }
 }
 
 std::vector<std::u16string> FontResourceNames(const StringTable& table) {
   std::vector<std::u16string> names;
-  for (std::uint32_t base = 0;; base += kBlockSize) {
-    const auto found = table.find(base);
+  for (std::uint32_t base = 0; base <= UINT16_MAX; base += kBlockSize) {
+    const auto found = table.find(static_cast<std::uint16_t>(base));
     if (found == table.end() || found->second.empty()) return names;
     names.push_back(found->second.substr(0, found->second.find(u'|')));
   }
+  return names;
 }
 
 }  // namespace tools::brand

@@ -5,9 +5,9 @@
 namespace tools {
 namespace {
 
-const RecordFlags kDefaults = {{u"--spare-text", u""},    {u"--shortcut-name", u""},
-                               {u"--no-shortcut", u"0"},  {u"--spare-switch", u"0"},
-                               {u"--address", u""},       {u"--game-exe", u""}};
+const RecordFlags kDefaults = {{u"--spare-text", u""},   {u"--shortcut-name", u""},
+                               {u"--no-shortcut", u"0"}, {u"--spare-switch", u"0"},
+                               {u"--address", u""},      {u"--game-exe", u""}};
 
 bool IsPlainHttp(std::u16string_view address) {
   constexpr std::u16string_view kScheme = u"http://";

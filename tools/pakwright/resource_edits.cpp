@@ -52,8 +52,8 @@ void PutFont(ResourceSet& resources, const std::optional<std::vector<std::byte>>
   }
 }
 
-void Put(ResourceSet& resources, ResourceKey name, const std::optional<std::vector<std::byte>>& data,
-         std::uint16_t language) {
+void Put(ResourceSet& resources, ResourceKey name,
+         const std::optional<std::vector<std::byte>>& data, std::uint16_t language) {
   if (data) resources.Put(kRcDataType, std::move(name), *data, language);
 }
 

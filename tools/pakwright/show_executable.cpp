@@ -21,12 +21,18 @@ std::string TypeText(const ResourceKey& type) {
   const auto* id = std::get_if<std::uint16_t>(&type);
   if (id == nullptr) return KeyText(type);
   switch (*id) {
-    case kIconType: return "ICON";
-    case kStringType: return "STRING";
-    case kRcDataType: return "RCDATA";
-    case kGroupIconType: return "GROUP_ICON";
-    case kManifestType: return "MANIFEST";
-    default: return KeyText(type);
+    case kIconType:
+      return "ICON";
+    case kStringType:
+      return "STRING";
+    case kRcDataType:
+      return "RCDATA";
+    case kGroupIconType:
+      return "GROUP_ICON";
+    case kManifestType:
+      return "MANIFEST";
+    default:
+      return KeyText(type);
   }
 }
 
@@ -57,7 +63,8 @@ void ShowBranding(const ResourceSet& resources, std::ostream& out) {
       std::string(reinterpret_cast<const char*>(branding->data.data()), branding->data.size()));
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] != '#' && line[0] != ';') out << "branding:        " << line << "\n";
+    if (!line.empty() && line[0] != '#' && line[0] != ';')
+      out << "branding:        " << line << "\n";
   }
 }
 
