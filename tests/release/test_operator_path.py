@@ -15,6 +15,7 @@ runs the programs in fresh folders of its own.
 import glob
 import hashlib
 import os
+import pwd
 import re
 import shutil
 import subprocess
@@ -145,8 +146,9 @@ class OperatorKit:
     def set_up(self):
         os.environ["PATH"] = compiler_free_path(self.at("path"))
         self.display = Display()
+        # No Mono or Gecko prompts, and no menu entries or .desktop files for Wine's shortcuts.
         self.wine_env = dict(self.display.env, WINEPREFIX=self.wine_prefix, WINEDEBUG="-all",
-                             WINEDLLOVERRIDES="mscoree,mshtml=")
+                             WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
         # The prefix is made while the Linux side works.
         self.wineboot = subprocess.Popen(["wineboot", "-i"], env=self.wine_env,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -261,6 +263,13 @@ class OperatorKit:
         # waiting for one to confirm each change.
         self.wine(["reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t",
                    "REG_SZ", "/d", "N", "/f"], cwd=self.world)
+        # The launcher's shortcut goes to the prefix's own desktop folder, not to the home folder
+        # that Wine links there.
+        self.wine_desktop = os.path.join(self.wine_prefix, "drive_c", "users",
+                                         pwd.getpwuid(os.getuid()).pw_name, "Desktop")
+        if os.path.islink(self.wine_desktop):
+            os.remove(self.wine_desktop)
+        os.makedirs(self.wine_desktop, exist_ok=True)
 
     def wine(self, arguments, cwd, expect=0):
         return run(["wine"] + arguments, cwd=cwd, env=self.wine_env, expect=expect)
@@ -466,7 +475,7 @@ class Archives(OperatorPathTest):
 
     def test_every_program_tells_the_kit_version(self):
         linux = ["launcher-cli", "pakwright", "skinpack", "publish", "patch-server"]
-        windows = ["launcher-cli.exe", "pakwright.exe", "skinpack.exe"]
+        windows = ["launcher-cli.exe", "pakwright.exe", "skinpack.exe", "publish.exe"]
         for program in linux + windows:
             with self.subTest(program):
                 if program.endswith(".exe"):
@@ -594,16 +603,27 @@ class X11Launcher(OperatorPathTest):
 class WineLauncher(OperatorPathTest):
     def test_the_signed_launcher_exe(self):
         folder = kit.player_folder("wine", os.path.join(kit.signed, "launcher.exe"))
+        shortcut = os.path.join(kit.wine_desktop, SHORTCUT + ".lnk")
+        if os.path.exists(shortcut):  # from an earlier run in the same prefix
+            os.remove(shortcut)
         self.start_wine(folder)
         background = self.layers(kit.display)[0]
         self.assertShowsOperatorSkin(kit.display, background)
         self.assertUpdated(folder, "launcher.exe")
+        self.assertTrue(os.path.exists(shortcut), "no desktop shortcut named %r" % SHORTCUT)
 
     def test_a_tampered_list_is_refused(self):
         self.tamper()
         folder = kit.player_folder("wine-tampered", os.path.join(kit.signed, "launcher.exe"))
         self.start_wine(folder)
         self.assertRefusedWithBox(kit.display, folder, "launcher.exe")
+
+    def test_the_unbranded_launcher_exe_asks_for_pakwright(self):
+        folder = kit.player_folder("wine-unbranded", os.path.join(kit.windows, "launcher.exe"))
+        self.start_wine(folder)
+        self.assertTrue(wait_for(lambda: kit.display.windows("Error"), START_TIMEOUT),
+                        "no \"Error\" box")
+        self.assertEqual(os.listdir(folder), ["launcher.exe"])
 
 
 class LauncherCli(OperatorPathTest):
