@@ -50,6 +50,10 @@ LINUX_FILES = {"launcher", "launcher-cli", "pakwright", "skinpack", "publish", "
                "server/download.php", "server/nginx.conf.example", "SHA256SUMS"} | TEMPLATES
 WINDOWS_FILES = {"launcher.exe", "launcher-cli.exe", "pakwright.exe", "skinpack.exe",
                  "publish.exe", "SHA256SUMS"} | TEMPLATES
+# What the module's set-up runs from each archive.
+NEEDED = {"linux": {"launcher", "launcher-cli", "pakwright", "skinpack", "publish", "patch-server",
+                    "templates/skin.pack", "templates/branding.ini"},
+          "windows": {"launcher.exe", "launcher-cli.exe", "pakwright.exe", "skinpack.exe"}}
 
 kit = None
 
@@ -192,6 +196,11 @@ class OperatorKit:
             self.shipped[kind] = files(os.path.join(target, folder))
         self.version = re.match(r"zentora-launcher-kit-(.+)-linux-x86_64$",
                                 os.path.basename(self.linux)).group(1)
+        missing = ["%s archive: %s" % (kind, name) for kind in NEEDED
+                   for name in sorted(NEEDED[kind] - self.shipped[kind])]
+        if missing:
+            raise AssertionError("the operator's path needs what the archives lack:\n  " +
+                                 "\n  ".join(missing))
 
     # --- what the operator makes: key, skin, branding ---
 
