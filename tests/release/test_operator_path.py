@@ -365,7 +365,7 @@ class OperatorPathTest(unittest.TestCase):
     # --- starting the programs ---
 
     def start_x11(self, folder, display):
-        home = os.path.join(folder + ".home")
+        home = folder + ".home"
         os.makedirs(os.path.join(home, "Desktop"))
         env = {key: value for key, value in display.env.items()
                if not key.startswith("XDG_") and key != "DBUS_SESSION_BUS_ADDRESS"}
@@ -457,7 +457,8 @@ class OperatorPathTest(unittest.TestCase):
     # --- with a tampered list on the server ---
 
     def tamper(self):
-        """Changes one byte of the served files.xml after it was signed, until the test ends."""
+        """Changes the served files.xml after it was signed (a size gains a digit), until the test
+        ends."""
         listing = os.path.join(kit.content, "files.xml")
         original = file_bytes(listing)
         self.addCleanup(write_file, listing, original)
