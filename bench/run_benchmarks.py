@@ -6,7 +6,7 @@ same data and machine.
                     [--bench-bin build/release/bench] [--verify-mib N] [--download-mib N]
                     [--small-files N] [--only verification,download,mixed,scaling,small,window,x11]
                     [--launcher-exe ... --cli-exe ... --patch-server ...]
-                    [--window build/release/tests/gui_launcher --server build/release/tools/patch-server
+                    [--window build/bench/gui_launcher --server build/release/tools/patch-server
                      [--x11-mib N]]
 
 verification: launcher-cli --full-check over a cached tree vs the MD5 limit of the machine (OpenSSL

@@ -3,7 +3,7 @@
 to start a program that does nothing but write a small file and end (the window tests' game), in
 the same run. The difference is what the launcher itself spends before its window is complete.
 
-    python3 bench/window_startup_wine.py --launcher build/mingw64/tests/gui_launcher.exe \\
+    python3 bench/window_startup_wine.py --launcher build/bench/gui_launcher.exe \\
         --reference build/mingw64/tests/gui_test_game.exe [--runs 5]
 
 The launcher is the window tests' build (settings for http://127.0.0.1:18642/); a server that

@@ -8,7 +8,7 @@ with xcompmgr:
              launcher-cli (ratio launcher-cli time / window time), and each one's peak resident
              memory (VmHWM).
 
-    python3 bench/window_x11.py --launcher build/release/tests/gui_launcher \\
+    python3 bench/window_x11.py --launcher build/bench/gui_launcher \\
         --cli build/release/app/launcher-cli --publish build/release/tools/publish \\
         --server build/release/tools/patch-server [--runs 5] [--mib 256]
 

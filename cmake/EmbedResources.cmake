@@ -6,10 +6,11 @@
 #   STRINGS:<file>               the string table: one "ID<TAB>TEXT" line per text, UTF-8, "\n" for a
 #                                line break (the only escape), lines starting with "#" are comments
 #   ICON:<id>:<file.ico>, MANIFEST:<id>:<file>   Windows only; other systems have no use for them
-# Windows: real PE resources compiled by windres. Elsewhere: the same bytes linked in with the
-# assembler's .incbin and listed in tables that the POSIX backends walk. Every executable that links
-# the platform library calls this, with no RESOURCES when it has none, so that the tables exist.
-set(LAUNCHER_RESOURCE_TYPES RCDATA=10)
+# Windows: real PE resources compiled by windres. Elsewhere: the build's embed-resources tool writes
+# them into the linked program as its resource section (platform/posix_resource_section.h), the
+# string table as the same blocks a PE file holds; the tool reads the strings file by the rules of
+# _launcher_read_strings below. A program without resources needs no call.
+set(LAUNCHER_POSIX_RESOURCE_TYPES RCDATA)
 set(LAUNCHER_WINDOWS_RESOURCE_TYPES "RCDATA=RCDATA;ICON=ICON;MANIFEST=24")
 
 # Writes `content` to `path` only when it differs, so that an unchanged file triggers no rebuild.
@@ -19,13 +20,13 @@ function(_launcher_write_if_changed path content)
   file(REMOVE "${path}.new")
 endfunction()
 
-# Reads a string table file into `rc_out` (STRINGTABLE lines) and `cpp_out` (table rows). The file
-# is walked with string operations, not CMake lists, so that ";" and "[" in texts stay intact.
-function(_launcher_read_strings file rc_out cpp_out)
+# Reads a string table file into `rc_out` (STRINGTABLE lines). The file is walked with string
+# operations, not CMake lists, so that ";" and "[" in texts stay intact. The same rules are
+# tools/pakwright/string_table.cpp's, which reads the file for other systems and for pakwright.
+function(_launcher_read_strings file rc_out)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
   file(READ "${file}" content)
   set(rc "")
-  set(cpp "")
   while(NOT content STREQUAL "")
     string(FIND "${content}" "\n" end)
     if(end EQUAL -1)
@@ -52,27 +53,24 @@ function(_launcher_read_strings file rc_out cpp_out)
       message(FATAL_ERROR "${file}: text ${id} has a backslash that is not \\n")
     endif()
     string(REPLACE "\"" "\"\"" rc_text "${text}")
-    string(REPLACE "\"" "\\\"" cpp_text "${text}")
     string(APPEND rc "  ${id}, \"${rc_text}\"\n")
-    string(APPEND cpp "    {${id}, u\"${cpp_text}\"},\n")
   endwhile()
   set(${rc_out} "${rc}" PARENT_SCOPE)
-  set(${cpp_out} "${cpp}" PARENT_SCOPE)
 endfunction()
 
 function(launcher_add_resources target)
   cmake_parse_arguments(ARG "" "" "RESOURCES" ${ARGN})
   set(rc_lines "")
-  set(asm_lines "")
-  set(table_lines "")
   set(rc_strings "")
-  set(cpp_strings "")
+  set(posix_entries "")
   set(files "")
-  set(index 0)
   foreach(entry IN LISTS ARG_RESOURCES)
     if(entry MATCHES "^STRINGS:(.+)$")
       list(APPEND files "${CMAKE_MATCH_1}")
-      _launcher_read_strings("${CMAKE_MATCH_1}" rc_strings cpp_strings)
+      list(APPEND posix_entries "${entry}")
+      if(WIN32)
+        _launcher_read_strings("${CMAKE_MATCH_1}" rc_strings)
+      endif()
       continue()
     endif()
     string(REGEX MATCH "^([A-Z_]+):([^:]+):(.+)$" matched "${entry}")
@@ -88,57 +86,31 @@ function(launcher_add_resources target)
       message(FATAL_ERROR "unknown resource type ${type}")
     endif()
     string(APPEND rc_lines "${key} ${CMAKE_MATCH_2} \"${file}\"\n")
-    string(REGEX MATCH "${type}=([0-9]+)" type_found "${LAUNCHER_RESOURCE_TYPES}")
-    if(NOT type_found)
-      continue()  # a Windows-only resource
+    if(type IN_LIST LAUNCHER_POSIX_RESOURCE_TYPES)
+      list(APPEND posix_entries "${entry}")
     endif()
-    set(type_id "${CMAKE_MATCH_1}")
-    if(key MATCHES "^[0-9]+$")
-      set(id "${key}")
-      set(name "")
-    else()
-      set(id 0)
-      set(name "${key}")
-    endif()
-    string(APPEND asm_lines
-           "asm(\".section .rodata\\n.balign 16\\nlauncher_res_${index}:\\n.incbin \\\"${file}\\\"\\n"
-           "launcher_res_${index}_end:\\n.byte 0\\n.previous\\n\");\n"
-           "extern \"C\" const unsigned char launcher_res_${index}[];\n"
-           "extern \"C\" const unsigned char launcher_res_${index}_end[];\n")
-    string(APPEND table_lines
-           "    {${type_id}, ${id}, u\"${name}\", launcher_res_${index}, launcher_res_${index}_end},\n")
-    math(EXPR index "${index} + 1")
   endforeach()
+  if(NOT ARG_RESOURCES)
+    message(FATAL_ERROR "launcher_add_resources(${target}) without RESOURCES: a program without "
+                        "resources needs no call")
+  endif()
 
-  set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources")
   if(WIN32)
-    if(NOT ARG_RESOURCES)
-      return()  # windres refuses an empty script, and Windows needs no table
-    endif()
-    set(generated "${out_dir}/resources.rc")
+    set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources/resources.rc")
     if(NOT rc_strings STREQUAL "")
       # NOTE: windres decodes plain strings as UTF-8 only with this pragma; L"" strings it would
       # widen byte by byte.
       set(rc_lines "#pragma code_page(65001)\n${rc_lines}STRINGTABLE\nBEGIN\n${rc_strings}END\n")
     endif()
     _launcher_write_if_changed("${generated}" "${rc_lines}")
+    set_source_files_properties("${generated}" PROPERTIES OBJECT_DEPENDS "${files}")
+    target_sources(${target} PRIVATE "${generated}")
   else()
-    set(generated "${out_dir}/resources.cpp")
-    _launcher_write_if_changed("${generated}"
-"// Generated by EmbedResources.cmake: the resources of ${target}.
-#include \"platform/embedded_resources.h\"
-
-${asm_lines}
-namespace platform {
-const EmbeddedResource kEmbeddedResources[] = {
-${table_lines}    {0, 0, u\"\", nullptr, nullptr},
-};
-const EmbeddedString kEmbeddedStrings[] = {
-${cpp_strings}    {0, nullptr},
-};
-}  // namespace platform
-")
+    # Each link writes a fresh program, and a changed resource file links it again.
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
+    add_dependencies(${target} embed-resources)
+    add_custom_command(TARGET ${target} POST_BUILD
+                       COMMAND embed-resources "$<TARGET_FILE:${target}>" ${posix_entries}
+                       VERBATIM)
   endif()
-  set_source_files_properties("${generated}" PROPERTIES OBJECT_DEPENDS "${files}")
-  target_sources(${target} PRIVATE "${generated}")
 endfunction()

@@ -1,36 +1,49 @@
-#include "platform/embedded_resources.h"
+#include <vector>
+
+#include "platform/posix_resource_section.h"
+#include "platform/resource_archive.h"
 #include "platform/resources.h"
+#include "platform/text_rules.h"
 
 namespace platform {
 namespace {
 
-char16_t AsciiUpper(char16_t c) {
-  return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c;
-}
-
-bool SameName(const char16_t* stored, std::u16string_view wanted) {
-  std::size_t i = 0;
-  for (; stored[i] != u'\0'; ++i) {
-    if (i >= wanted.size() || AsciiUpper(stored[i]) != AsciiUpper(wanted[i])) return false;
+std::vector<ArchivedResource> Decoded(std::span<const std::byte> archive) {
+  if (archive.empty()) return {};
+  try {
+    return DecodeResourceArchive(archive);
+  } catch (const ResourceArchiveError&) {
+    return {};  // a damaged archive holds nothing; the callers report the resource they miss
   }
-  return i == wanted.size();
 }
 
-bool Matches(const EmbeddedResource& resource, ResourceKey key) {
+struct OwnResources {
+  MappedResourceSection section{"/proc/self/exe"};
+  std::vector<ArchivedResource> entries = Decoded(section.Bytes());
+};
+
+// Read at the first lookup, from the file this process runs.
+const std::vector<ArchivedResource>& Resources() {
+  // Never freed: the bytes stay valid while other threads and static destructors run at exit.
+  static const OwnResources* const own = new OwnResources;
+  return own->entries;
+}
+
+bool Matches(const ArchivedResource& resource, ResourceKey key) {
   if (const auto* id = std::get_if<std::uint16_t>(&key)) {
-    return resource.id != 0 && resource.id == *id;
+    const auto* stored = std::get_if<std::uint16_t>(&resource.name);
+    return stored != nullptr && *stored == *id;
   }
-  const auto name = std::get<std::u16string_view>(key);
-  return resource.id == 0 && !name.empty() && SameName(resource.name, name);
+  const auto* stored = std::get_if<std::u16string>(&resource.name);
+  return stored != nullptr && SameResourceName(*stored, std::get<std::u16string_view>(key));
 }
 
 }  // namespace
 
 std::optional<std::span<const std::byte>> FindResourceData(ResourceType type, ResourceKey key) {
-  for (const EmbeddedResource* r = kEmbeddedResources; r->begin != nullptr; ++r) {
-    if (r->type == static_cast<unsigned>(type) && Matches(*r, key)) {
-      return std::span(reinterpret_cast<const std::byte*>(r->begin),
-                       static_cast<std::size_t>(r->end - r->begin));
+  for (const ArchivedResource& resource : Resources()) {
+    if (resource.type == static_cast<std::uint16_t>(type) && Matches(resource, key)) {
+      return resource.data;
     }
   }
   return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// Resources built into the running executable: PE resources on Windows, embedded bytes elsewhere
-// (see cmake/EmbedResources.cmake).
+// Resources built into the running executable: PE resources on Windows, the resource section of
+// the ELF file elsewhere (see cmake/EmbedResources.cmake and posix_resource_section.h).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,8 @@
 
 namespace platform {
 
-enum class ResourceType : std::uint16_t { kRcData = 10 };
+// The PE numbers, which the ELF resource section keeps.
+enum class ResourceType : std::uint16_t { kString = 6, kRcData = 10 };
 
 // A resource is named by an integer id or by a text (compared ignoring ASCII letter case).
 using ResourceKey = std::variant<std::uint16_t, std::u16string_view>;

@@ -1,6 +1,6 @@
 #pragma once
-// The string table built into the running executable: a STRINGTABLE resource on Windows, embedded
-// texts elsewhere (see cmake/EmbedResources.cmake).
+// The string table built into the running executable: a STRINGTABLE resource on Windows, the same
+// blocks of texts (platform/string_block.h) in the resource section elsewhere.
 #include <cstdint>
 #include <string>
 

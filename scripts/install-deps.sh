@@ -15,6 +15,8 @@ packages=(
   libmicrohttpd-dev nginx php8.2-fpm php8.2-bz2
   # the default skin's picture generator (resources/skin/regenerate.sh)
   libcairo2-dev fonts-dejavu-core fonts-liberation
+  # the PE resource writer's tests read its output with a second reader: wrestool
+  icoutils
   # the size and complexity gate on production functions (scripts/complexity_check.py)
   pmccabe
   # Windows cross build and its test run

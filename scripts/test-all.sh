@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
-FUZZERS=(file_list settings list_signature bz2_stream batch_request image_pack frame_strip)
+FUZZERS=(file_list settings list_signature bz2_stream batch_request image_pack frame_strip
+  pe_resources elf_resources)
 passed=0
 
 stage() {

@@ -1,10 +1,12 @@
 """The real launcher.exe under Wine, in Xvfb with a compositing manager, against fault_server.py.
 
-The launcher is built with a settings record for http://127.0.0.1:18642/ and bin\\game.exe; the
-published game holds the test game program as bin\\game.exe, so a first run downloads it and Start
-runs it. Environment: GUI_LAUNCHER, GUI_TEST_GAME (the two Windows programs), GUI_PREDICTION (the
-program that writes the screen the window logic predicts), SKIN_DIR (the default skin's pictures),
-FORM_LAYOUT (the form's layout), GUI_WINE_PREFIX (a Wine prefix of its own).
+The kit's launcher.exe is branded by pakwright.exe, as an operator brands a release, with a settings
+record for http://127.0.0.1:18642/ and bin\\game.exe; the published game holds the test game
+program as bin\\game.exe, so a first run downloads it and Start runs it. Environment: GUI_LAUNCHER,
+GUI_PAKWRIGHT, GUI_TEST_GAME (the Windows programs), GUI_SETTINGS (the settings record),
+GUI_PREDICTION (the program that writes the screen the window logic predicts), SKIN_DIR (the
+default skin's pictures), FORM_LAYOUT (the form's layout), GUI_WINE_PREFIX (a Wine prefix of its
+own).
 
 One Xvfb serves every test of the module.
 """
@@ -81,6 +83,26 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
+branded = None  # the branded launcher, made once per module
+
+
+def branded_launcher():
+    """GUI_LAUNCHER branded by GUI_PAKWRIGHT with GUI_SETTINGS: the launcher under test is the
+    kit's own program as an operator makes it theirs, not a second build with other settings."""
+    global branded
+    if branded is None:
+        folder = tempfile.mkdtemp(prefix="launcher-branded-")
+        branded = os.path.join(folder, os.path.basename(os.environ["GUI_LAUNCHER"]))
+        pakwright = os.environ["GUI_PAKWRIGHT"]
+        runner = ["wine"] if pakwright.endswith(".exe") else []
+        subprocess.run(runner + [pakwright, "brand", windows_path(os.environ["GUI_LAUNCHER"]),
+                                 windows_path(branded), "--settings",
+                                 windows_path(os.environ["GUI_SETTINGS"])],
+                       env=wine_env, stdin=subprocess.DEVNULL, capture_output=True, check=True,
+                       timeout=120)
+    return branded
+
+
 def file_bytes(path):
     with open(path, "rb") as source:
         return source.read()
@@ -99,7 +121,7 @@ class LauncherWindowTest(unittest.TestCase):
             pak.write(os.urandom(1 << 20))
         subprocess.run([sys.executable, os.path.join(SERVERS, "make_content.py"), self.game,
                         self.content], check=True)
-        shutil.copy(os.environ["GUI_LAUNCHER"], os.path.join(self.player, "launcher.exe"))
+        shutil.copy(branded_launcher(), os.path.join(self.player, "launcher.exe"))
         self.server = None
         self.launcher = None
         self.layout = layout()

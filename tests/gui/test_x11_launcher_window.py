@@ -2,9 +2,9 @@
 cases as the Windows build's window tests (test_launcher_window), run on the native program, and
 the X11 program's own message boxes.
 
-The launcher is built with the same settings record (http://127.0.0.1:18642/, bin\\game.exe); the
-published game holds posix_test_game.sh as bin/game.exe. Environment: GUI_LAUNCHER (the native
-program), GUI_TEST_GAME (the game script), GUI_PREDICTION, SKIN_DIR, FORM_LAYOUT; GUI_NO_COMPOSITOR=1 runs the
+The launcher is branded by pakwright with the same settings record (http://127.0.0.1:18642/,
+bin\\game.exe); the published game holds posix_test_game.sh as bin/game.exe. Environment:
+GUI_LAUNCHER and GUI_PAKWRIGHT (the native programs), GUI_SETTINGS, GUI_TEST_GAME (the game script), GUI_PREDICTION, SKIN_DIR, FORM_LAYOUT; GUI_NO_COMPOSITOR=1 runs the
 screen without a compositing manager, so the background layer takes its shape-mask path.
 
 One Xvfb and one session bus (dbus-daemon, where the launcher sends its taskbar progress) serve
@@ -61,6 +61,7 @@ def setUpModule():
     composited = os.environ.get("GUI_NO_COMPOSITOR") != "1"
     window_tests.display = Display(composited=composited)
     window_tests.windows_path = lambda path: path
+    window_tests.wine_env = None
     bus = SessionBus()
 
 

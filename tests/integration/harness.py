@@ -2,9 +2,10 @@
 
 The launcher under test is named by the environment: LAUNCHER_CLI (a path), and optionally
 LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build). The signed-list
-tests also need LAUNCHER_CLI_SIGNED (the same launcher built with a list key) and LIST_KEY (that
-key's private half, PEM).
+tests also need PAKWRIGHT (which brands LAUNCHER_CLI with the list key, as an operator does),
+LIST_PUBLIC_KEY (the key, 32 bytes) and LIST_KEY (its private half, PEM).
 """
+import atexit
 import os
 import shlex
 import shutil
@@ -21,6 +22,25 @@ SERVERS = os.path.join(HERE, "..", "..", "testkit", "servers")
 def cli_command(program=None):
     prefix = shlex.split(os.environ.get("LAUNCHER_CLI_PREFIX", ""))
     return prefix + [program or os.environ["LAUNCHER_CLI"]]
+
+
+signed_program = None  # LAUNCHER_CLI branded with the list key, made once per process
+
+
+def signed_launcher():
+    """LAUNCHER_CLI branded by pakwright with LIST_PUBLIC_KEY: a launcher that takes only lists
+    signed with LIST_KEY."""
+    global signed_program
+    if signed_program is None:
+        folder = tempfile.mkdtemp(prefix="launcher-signed-")
+        atexit.register(shutil.rmtree, folder, True)
+        program = os.path.join(folder, os.path.basename(os.environ["LAUNCHER_CLI"]))
+        subprocess.run(cli_command(os.environ["PAKWRIGHT"])
+                       + ["brand", native_path(os.environ["LAUNCHER_CLI"]), native_path(program),
+                          "--list-key", native_path(os.environ["LIST_PUBLIC_KEY"])],
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True, timeout=120)
+        signed_program = program
+    return signed_program
 
 
 SIGNATURE_MAGIC = b"ZLSIG\x01\r\n"

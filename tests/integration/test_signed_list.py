@@ -7,7 +7,7 @@ import os
 import time
 import unittest
 
-from harness import LauncherTest, list_signature, new_key
+from harness import LauncherTest, list_signature, new_key, signed_launcher
 
 REFUSED = "message: [Unable to download...] The updates list was refused: "
 MISMATCH = REFUSED + "its signature does not match it."
@@ -37,7 +37,7 @@ class SignedList(LauncherTest):
 
     def signed(self, folder=None):
         return self.launcher(self.server.address, folder=folder,
-                             program=os.environ["LAUNCHER_CLI_SIGNED"])
+                             program=signed_launcher())
 
     def fresh_folder(self, name):
         folder = os.path.join(self.world, name)

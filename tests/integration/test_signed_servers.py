@@ -7,7 +7,7 @@ import time
 import unittest
 
 import test_servers_end_to_end as end_to_end
-from harness import list_signature, new_key
+from harness import list_signature, new_key, signed_launcher
 
 REFUSED = "message: [Unable to download...] The updates list was refused: "
 MISMATCH = REFUSED + "its signature does not match it."
@@ -25,7 +25,7 @@ class SignedLists(end_to_end.ServerWorld):
     def run_both(self, program=None):
         """One run against each server, each in its own player folder."""
         return {kind: self.launcher(server.address, folder=os.path.join(self.world, "player-" + kind),
-                                    program=program or os.environ["LAUNCHER_CLI_SIGNED"])
+                                    program=program or signed_launcher())
                 for kind, server in self.both.items()}
 
     def assertBothRefuse(self, message):

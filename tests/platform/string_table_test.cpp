@@ -1,5 +1,6 @@
 // The string table built into this test program from resources/strings.txt: the same texts reach
-// the program through LoadStringW on Windows and through the embedded table elsewhere.
+// the program through LoadStringW on Windows and through its resource section's string blocks
+// elsewhere.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -3,11 +3,13 @@
 // unchanged, and every input the launcher could not use is refused with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "app/settings_record.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "skin/image_pack_format.h"
 #include "testkit/file_helpers.h"
 #include "testkit/temp_folder.h"
@@ -59,7 +61,9 @@ class Brand : public ::testing::Test {
     WriteFile(Path("key.pub"), std::string(32, '\x2a'));
     WriteFile(Path("font.ttf"), ReadFile(LAUNCHER_TEST_FONT));
     std::string strings = ReadFile(LAUNCHER_SOURCE "/resources/strings.txt");
-    WriteFile(Path("strings.txt"), strings + "17\tOperator's text 17\n");
+    const auto text17 = strings.find("\n17\t") + 1;
+    strings.replace(text17, strings.find('\n', text17) - text17, "17\tOperator's text 17");
+    WriteFile(Path("strings.txt"), strings);
   }
   fs::path Path(const std::string& name) const { return temp_.Path() / name; }
   std::u16string Text(const std::string& name) const { return Path(name).u16string(); }
@@ -90,6 +94,11 @@ class Brand : public ::testing::Test {
   testing_support::TempFolder temp_;
 };
 
+std::string ShowKey(const ResourceKey& key) {
+  if (const auto* id = std::get_if<std::uint16_t>(&key)) return std::to_string(*id);
+  return platform::Utf8FromUtf16(std::get<std::u16string>(key));
+}
+
 std::vector<std::byte> Data(const ResourceSet& set, std::uint16_t type, ResourceKey name) {
   const Resource* r = set.Find(type, name);
   return r == nullptr ? std::vector<std::byte>{} : r->data;
@@ -116,14 +125,15 @@ TEST_F(Brand, PutsEachResourceInAndLeavesEveryOtherByteIdentical) {
 
   // Whatever was not named is as it was, in every language.
   for (const Resource& old : before.resources.entries) {
+    const ResourceKey given[] = {kSettingsResource, kImagePackResource, u"BRANDING", u"LIST_KEY",
+                                 FontResourceNames(StringsOf(r)).front()};
     const bool named = SameKey(old.type, kStringType) ||
                        (SameKey(old.type, kRcDataType) &&
-                        (SameKey(old.name, kImagePackResource) || SameKey(old.name, u"BRANDING") ||
-                         SameKey(old.name, FontResourceNames(StringsOf(r)).front())));
+                        std::ranges::any_of(given, [&](auto& k) { return SameKey(old.name, k); }));
     if (named) continue;
     const Resource* now = r.Find(old.type, old.name);
     ASSERT_NE(now, nullptr);
-    EXPECT_EQ(now->data, old.data);
+    EXPECT_TRUE(now->data == old.data) << "changed: " << ShowKey(old.name);
   }
   EXPECT_EQ(after.program, "launcher");
 }

@@ -3,24 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text_rules.h"
+
 namespace tools::brand {
-namespace {
-
-char16_t AsciiUpper(char16_t c) {
-  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool SameName(const std::u16string& a, const std::u16string& b) {
-  return std::ranges::equal(a, b,
-                            [](char16_t x, char16_t y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-}  // namespace
 
 bool SameKey(const ResourceKey& a, const ResourceKey& b) {
   if (a.index() != b.index()) return false;
   if (const auto* id = std::get_if<std::uint16_t>(&a)) return *id == std::get<std::uint16_t>(b);
-  return SameName(std::get<std::u16string>(a), std::get<std::u16string>(b));
+  return platform::SameResourceName(std::get<std::u16string>(a), std::get<std::u16string>(b));
 }
 
 const Resource* ResourceSet::Find(const ResourceKey& type, const ResourceKey& name) const {
