@@ -24,6 +24,9 @@ packages=(
   libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth
   # the launcher's font, and its window tests (native and under Wine): a compositing manager, screenshots, mouse
   fonts-crosextra-caladea xcompmgr imagemagick x11-apps xdotool
+  # the operator's path from the release archives (tests/release): unpacking the Windows zip,
+  # Authenticode signing of the branded launcher.exe, and a real window manager for the X11 launcher
+  unzip osslsigncode openbox
 )
 
 missing=()

@@ -24,9 +24,9 @@ def wait_for(condition, timeout, step=0.1):
 class Display:
     """Xvfb on the first free display number from 90, with a compositing manager unless
     `composited` is false; then the root is black, so what shows through a window's shape is
-    known."""
+    known. `window_manager` names a window manager to run on it (e.g. "openbox")."""
 
-    def __init__(self, composited=True):
+    def __init__(self, composited=True, window_manager=None):
         self.composited = composited
         self.processes = []
         number = 90
@@ -45,6 +45,11 @@ class Display:
             raise RuntimeError("Xvfb did not start on " + self.name)
         if composited:
             self._start(["xcompmgr"])
+        if window_manager:
+            self._start([window_manager])
+            if not wait_for(self._managed, 30):
+                self.stop()
+                raise RuntimeError(window_manager + " did not start on " + self.name)
 
     def _start(self, command):
         self.processes.append(subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
@@ -53,6 +58,11 @@ class Display:
 
     def _ready(self):
         return self.run(["xdotool", "getdisplaygeometry"], check=False).returncode == 0
+
+    def _managed(self):
+        """Whether a window manager has announced itself on the root (EWMH)."""
+        found = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return b"window id" in found.stdout
 
     def run(self, command, check=True):
         return subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
