@@ -43,8 +43,9 @@ else()
   endif()
 endif()
 
-# Released programs carry no debug sections (most of a static launcher.exe's size otherwise).
-add_link_options("$<$<CONFIG:Release>:LINKER:--strip-debug>")
+# Released programs carry no debug sections and no symbol table (a quarter of a static
+# launcher.exe's size otherwise).
+add_link_options("$<$<CONFIG:Release>:LINKER:--strip-all>")
 
 if(WIN32)
   # One static .exe with no DLL beside it; UTF-16 Win32 entry points throughout.
