@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "app/settings_record.h"
 #include "platform/files.h"
@@ -13,9 +12,9 @@
 #include "skin/image_pack_format.h"
 #include "testkit/file_helpers.h"
 #include "testkit/temp_folder.h"
+#include "tests/tools/pakwright_run.h"
 #include "tools/pakwright/launcher_executable.h"
 #include "tools/pakwright/launcher_strings.h"
-#include "tools/pakwright/pakwright.h"
 #include "tools/pakwright/resource_edits.h"
 
 namespace tools::brand {
@@ -24,19 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-struct BrandRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-BrandRun Pakwright(std::vector<std::u16string> arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunPakwright(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::vector<std::byte> Bytes(std::string_view text) {
   const auto bytes = std::as_bytes(std::span(text));
@@ -105,7 +91,7 @@ std::vector<std::byte> Data(const ResourceSet& set, std::uint16_t type, Resource
 }
 
 TEST_F(Brand, PutsEachResourceInAndLeavesEveryOtherByteIdentical) {
-  const BrandRun run = Pakwright(FullBrand("branded"));
+  const PakwrightRun run = Pakwright(FullBrand("branded"));
   ASSERT_EQ(run.status, 0) << run.err;
   const LauncherExecutable before = ReadLauncherExecutable(Text("launcher"));
   const LauncherExecutable after = ReadLauncherExecutable(Text("branded"));
@@ -152,7 +138,7 @@ TEST_F(Brand, InPlaceAndAgainGivesTheSameFileAndNeverTouchesTheInput) {
 
 TEST_F(Brand, ShowTellsWhatALauncherHolds) {
   ASSERT_EQ(Pakwright(FullBrand("branded")).status, 0);
-  const BrandRun show = Pakwright({u"show", Text("branded")});
+  const PakwrightRun show = Pakwright({u"show", Text("branded")});
   ASSERT_EQ(show.status, 0) << show.err;
   for (const char* line :
        {"program:         launcher ", "address:         https://patch.example/\n",
@@ -160,7 +146,7 @@ TEST_F(Brand, ShowTellsWhatALauncherHolds) {
         "resource:        RCDATA 64832, "}) {
     EXPECT_NE(show.out.find(line), std::string::npos) << line << "\n" << show.out;
   }
-  const BrandRun bare = Pakwright({u"show", Text("launcher-cli")});
+  const PakwrightRun bare = Pakwright({u"show", Text("launcher-cli")});
   ASSERT_EQ(bare.status, 0) << bare.err;
   EXPECT_NE(bare.out.find("list key:        none"), std::string::npos) << bare.out;
 }
@@ -203,7 +189,7 @@ TEST_F(Brand, RefusesWhatTheLauncherCouldNotUseAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const BrandRun run = Pakwright(c.arguments);
+    const PakwrightRun run = Pakwright(c.arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

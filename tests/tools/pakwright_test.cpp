@@ -3,27 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "app/settings.h"
 #include "platform/files.h"
 #include "testkit/temp_folder.h"
+#include "tests/tools/pakwright_run.h"
 
 namespace tools {
 namespace {
-
-struct PakwrightRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-PakwrightRun Pakwright(std::vector<std::u16string> arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunPakwright(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::vector<std::byte> Bytes(const std::u16string& path) {
   return *platform::ReadWholeFile(path);
