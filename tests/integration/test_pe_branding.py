@@ -53,9 +53,10 @@ class PeBrandingTest(unittest.TestCase):
     def test_the_platform_and_pakwright_brand_alike(self):
         launcher = shutil.copy(os.environ["LAUNCHER_EXE"], self.path("launcher.exe"))
         original = probe("list", launcher)
-        self.assertTrue(any(line.startswith("#10 #64832 ") for line in original), original)
+        self.assertFalse(any(line.startswith("#10 #64832 ") for line in original),
+                         "the Windows build, like a release, has no settings record")
         edit_sets = {
-            "record replaced": ["put", "#10", "#64832", "1033", self.data("record", b"r" * 300)],
+            "record put in": ["put", "#10", "#64832", "1033", self.data("record", b"r" * 300)],
             "pack grown": ["put", "#10", "#1", "1033", self.data("pack", os.urandom(700_000))],
             "pack shrunk": ["put", "#10", "#1", "1033", self.data("small", b"tiny pack")],
             "resources and a language added": [
