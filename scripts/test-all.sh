@@ -65,7 +65,7 @@ release() {
 
 sanitized() {
   build "$1"
-  ctest --preset "$1" --label-exclude slow
+  ctest --preset "$1" --label-exclude slow --parallel 2
 }
 asan() { sanitized asan; }
 tsan() { sanitized tsan; }
