@@ -23,7 +23,8 @@ case $file in
     expect "ASLR with high entropy" "$headers" '^[[:space:]]+HIGH_ENTROPY_VA$'
     expect "ASLR" "$headers" '^[[:space:]]+DYNAMIC_BASE$'
     expect "DEP" "$headers" '^[[:space:]]+NX_COMPAT$'
-    expect "stack protector" "$(objdump -t "$file")" '__stack_chk_fail'
+    # A released program has no symbol table: libssp's report text shows its __stack_chk_fail.
+    expect "stack protector" "$(strings -n 8 "$file")" 'stack smashing detected'
     if printf '%s\n' "$headers" | grep -iq 'DLL Name: libssp'; then
       echo "MISSING: libssp linked statically; $file needs its DLL" >&2
       failed=1
