@@ -270,10 +270,17 @@ TEST_F(ElfBranding, MovesItsSectionBehindSectionsAddedAfterTheBuild) {
   resources.Put(kRcDataType, std::uint16_t{64832}, SettingsRecordFor("http://no-final-slash"), 0);
   const std::vector<std::byte> after = WriteElfResources(before, resources);
   const elf::SectionHeader moved = SectionOf(after, elf::kResourceSectionName);
-  EXPECT_GT(moved.offset, SectionOf(after, ".strtab").offset);
   EXPECT_GT(moved.offset, SectionOf(after, ".zz_note").offset);
   EXPECT_EQ(Text(BytesOf(after, ".zz_note")), "added after the build");
-  EXPECT_EQ(Text(BytesOf(after, ".symtab")), Text(BytesOf(before, ".symtab")));
+  // Every section of the file, the symbol table of a build that keeps one included, stays whole
+  // before the moved one (the name table, rewritten, follows it).
+  const elf::SectionTable table = TableOf(after);
+  const auto names = *table.Find(".shstrtab");
+  for (std::size_t i = 1; i < table.sections.size(); ++i) {
+    const elf::SectionHeader& other = table.sections[i];
+    if (i == names || other.offset == moved.offset || other.type == 8 /* SHT_NOBITS */) continue;
+    EXPECT_LE(other.offset + other.size, moved.offset) << "section " << i;
+  }
 
   const fs::path program = Program("branded", after);
   const Finished run = RunProgram(program, {"--dir", GameFolder().string()});
