@@ -1,5 +1,6 @@
 #pragma once
 // pakwright brand and pakwright show of an executable.
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,6 @@ int Brand(const std::vector<std::u16string>& arguments, std::ostream& out, std::
 
 // `show EXE` of one of the kit's launchers: the settings, the branding, the list key and every
 // resource with its size.
-void ShowExecutable(const std::u16string& path, std::ostream& out);
+void ShowExecutable(const std::u16string& path, std::vector<std::byte> bytes, std::ostream& out);
 
 }  // namespace tools::brand

@@ -1,6 +1,7 @@
 #include "tools/pakwright/launcher_executable.h"
 
 #include <sstream>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/run_bit.h"
@@ -45,16 +46,20 @@ LauncherExecutable ReadLauncherExecutable(const std::u16string& path) {
   if (!bytes) {
     Refuse(path, "cannot be read (system error " + std::to_string(platform::LastErrorCode()) + ")");
   }
+  return LauncherExecutableOf(path, std::move(*bytes));
+}
+
+LauncherExecutable LauncherExecutableOf(const std::u16string& path, std::vector<std::byte> bytes) {
   LauncherExecutable executable;
-  if (LooksLikePe(*bytes)) {
+  if (LooksLikePe(bytes)) {
     executable.format = ExecutableFormat::kPe;
-  } else if (LooksLikeElf(*bytes)) {
+  } else if (LooksLikeElf(bytes)) {
     executable.format = ExecutableFormat::kElf;
   } else {
     Refuse(path, "is neither a Windows (PE) nor a Linux (ELF) executable");
   }
   try {
-    executable.resources = ReadResources(*bytes, executable.format);
+    executable.resources = ReadResources(bytes, executable.format);
   } catch (const BrandError& error) {
     Refuse(path, error.what());
   }
@@ -62,7 +67,7 @@ LauncherExecutable ReadLauncherExecutable(const std::u16string& path) {
   if (mark == nullptr || !ReadMark(*mark, executable)) {
     Refuse(path, "is not one of this kit's launchers (it has no LAUNCHER_KIT mark)");
   }
-  executable.file = std::move(*bytes);
+  executable.file = std::move(bytes);
   return executable;
 }
 

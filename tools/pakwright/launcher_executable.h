@@ -24,6 +24,8 @@ struct LauncherExecutable {
 // cannot be read, is neither a PE nor an ELF executable, is malformed, or is not one of the kit's
 // launchers.
 LauncherExecutable ReadLauncherExecutable(const std::u16string& path);
+// The same for the bytes of `path` already read.
+LauncherExecutable LauncherExecutableOf(const std::u16string& path, std::vector<std::byte> bytes);
 
 // The file's bytes with `resources` in place of its own. Throws BrandError as the format's writer
 // does (a signed PE without `dropSignature`, sizes the format cannot hold).

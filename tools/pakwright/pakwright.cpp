@@ -1,6 +1,7 @@
 #include "tools/pakwright/pakwright.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/exception.h"
 #include "platform/files.h"
@@ -79,14 +80,14 @@ int Write(const std::vector<std::u16string>& arguments, std::ostream& out, std::
 }
 
 int Show(const std::u16string& path, std::ostream& out, std::ostream& err) {
-  const auto bytes = platform::ReadWholeFile(path);
+  auto bytes = platform::ReadWholeFile(path);
   if (!bytes) {
     err << "pakwright: cannot read " << Utf8(path) << " (system error " << platform::LastErrorCode()
         << ")\n";
     return 2;
   }
   if (brand::LooksLikePe(*bytes) || brand::LooksLikeElf(*bytes)) {
-    brand::ShowExecutable(path, out);
+    brand::ShowExecutable(path, std::move(*bytes), out);
   } else {
     WriteSettingsLines(app::DecodeSettingsRecord(*bytes), out);
   }

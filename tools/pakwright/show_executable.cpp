@@ -78,8 +78,8 @@ void ShowListKey(const ResourceSet& resources, std::ostream& out) {
 
 }  // namespace
 
-void ShowExecutable(const std::u16string& path, std::ostream& out) {
-  const LauncherExecutable executable = ReadLauncherExecutable(path);
+void ShowExecutable(const std::u16string& path, std::vector<std::byte> bytes, std::ostream& out) {
+  const LauncherExecutable executable = LauncherExecutableOf(path, std::move(bytes));
   out << "program:         " << executable.program << " " << executable.version << " ("
       << (executable.format == ExecutableFormat::kPe ? "Windows PE" : "Linux ELF") << ")\n";
   ShowSettings(executable.resources, out);
