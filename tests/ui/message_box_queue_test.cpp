@@ -40,7 +40,8 @@ TEST(MessageBoxQueue, AnotherThreadsBoxWaitsUntilTheWindowThreadAnswersIt) {
   EXPECT_EQ(request->message.text, u"Hashes mismatch!");
   EXPECT_EQ(request->message.caption, u"bin\\world.pak");
   EXPECT_EQ(request->message.icon, platform::MessageIcon::kError);
-  EXPECT_GE(boxes.wakes.load(), 1);
+  // The wake follows the request into the queue, so the window thread may see the request first.
+  while (boxes.wakes.load() == 0) std::this_thread::yield();
   EXPECT_FALSE(returned.load());
   boxes.queue.Answer(*request);
   run.join();
