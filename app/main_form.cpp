@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/exception_box.h"
+#include "skin/pack_ids.h"
 #include "ui/alpha_bitmap.h"
 
 namespace app {
@@ -63,8 +64,8 @@ void TMainForm::FormCreate() {
 void TMainForm::BackgroundBranch() {
   if (context_.startupStep) context_.startupStep();
   skin::PngImage skin;
-  Pack.LoadFromResource(std::uint16_t{1});
-  Pack.GetImage(-1, skin);
+  Pack.LoadFromResource(skin::kImagePackResource);
+  Pack.GetImage(skin::kWindowPicture, skin);
   System().SetAlphaBitmap(Window(), ui::PremultipliedBitmap(skin));
   context_.layers.Skin = std::move(skin);
   FreeComponents();

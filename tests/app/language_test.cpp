@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/language_block.h"
+#include "engine/text_ids.h"
 #include "tests/app/window_fixture.h"
 
 namespace app {
@@ -32,6 +33,18 @@ TEST(LanguageBlock, TextsWithAndWithoutAPlaceForTheArgument) {
   }
   EXPECT_EQ(ArgumentOf(u"Something else", u"Downloading "), u"");
   EXPECT_EQ(ArgumentOf(u"Pobieranie", u"Pobieranie %s!"), u"");
+}
+
+// The window renders again what the run recorded: each text alone or with its argument; Tag 0
+// records no status.
+TEST(LanguageBlock, AStatusTagDecodesToWhatTheRunRecorded) {
+  EXPECT_EQ(engine::DecodeStatus(0), std::nullopt);
+  for (std::int32_t number = 1; number < engine::kTextsPerBlock; ++number) {
+    const auto id = static_cast<engine::TextId>(number);
+    EXPECT_EQ(engine::DecodeStatus(engine::StatusCode(id)), (engine::TaggedStatus{id, false}));
+    EXPECT_EQ(engine::DecodeStatus(engine::StatusCodeWithArgument(id)),
+              (engine::TaggedStatus{id, true}));
+  }
 }
 
 TEST(LanguageBlock, FontPairParts) {
