@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "app/exception_box.h"
 #include "skin/pack_ids.h"
 #include "ui/alpha_bitmap.h"
+#include "ui/exception_box.h"
 
 namespace app {
 
@@ -57,7 +57,7 @@ void TMainForm::FormCreate() {
       BackgroundBranch();
     }
   } catch (const std::exception&) {
-    ShowCurrentException(context_.branding.caption);
+    ui::ShowCurrentException(context_.branding.caption);
   }
 }
 

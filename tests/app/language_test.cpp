@@ -146,6 +146,40 @@ TEST(LanguageGap, ABlockEndsAtItsFirstEmptyText) {
   EXPECT_EQ(window.Fg().UpdateRun, nullptr);
 }
 
+// A click reaches the window through the guard that the window system calls: the second block's
+// missing text 11 is the index error in the standard box, and the window stays and goes on. (The
+// shipped layout hides the language buttons; a skin that shows them is clicked here.)
+TEST(LanguageGap, AShortSecondBlockIsReportedAtTheClickAndTheWindowStays) {
+  auto table = testing::TwoBlocks();
+  table.erase(105);
+  WindowFixture window(table);
+  window.Create();
+  window.FinishRun();
+  const auto click = [&window](std::u16string_view name) {
+    ui::PictureButton& button = window.Fg().Button(name);
+    button.Button().SetVisible(true);
+    button.SetEnabled(true);
+    const skin::Rect bounds = button.Bounds();
+    const ui::Point inside{static_cast<int>(bounds.left) + 2, static_cast<int>(bounds.top) + 2};
+    ui::WindowEvents& edge = *window.FgWindow().events;
+    edge.OnMouseMove(inside);
+    edge.OnMouseDown(ui::MouseButton::kLeft, inside);
+    edge.OnMouseUp(ui::MouseButton::kLeft, inside);
+  };
+  const std::size_t before = window.boxes.Boxes().size();
+  click(u"secondlangBtn");
+  const auto boxes = window.boxes.Boxes();
+  ASSERT_EQ(boxes.size(), before + 1);
+  EXPECT_EQ(boxes.back(),
+            (testing_support::RecordedMessageBox{u"List index out of bounds (11).", u"Zentora",
+                                                 platform::MessageIcon::kError}));
+  EXPECT_FALSE(window.system.mainClosed);
+  EXPECT_FALSE(window.FgWindow().destroyed);
+  click(u"engBtn");
+  EXPECT_EQ(window.Fg().LangBase, 0);
+  EXPECT_EQ(window.Fg().Label(u"fileProgress").Caption(), u"File Progress");
+}
+
 // A switch while a run reads the texts on its own thread: the run sees the new block only at its
 // next synchronous post, never while it reads (ThreadSanitizer checks the claim).
 TEST(LangStringsSwitch, ARunningReaderSeesTheNewBlockAfterItsNextPost) {
