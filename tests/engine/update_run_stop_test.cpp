@@ -98,7 +98,7 @@ TEST_F(UpdateRunStop, AStoppedRunFetchesWritesAndShowsNothing) {
   EXPECT_FALSE(InPlayerFolder("a.txt"));
   EXPECT_FALSE(InPlayerFolder("b.txt"));
   EXPECT_FALSE(InPlayerFolder("bin/data.dat"));
-  EXPECT_EQ(stored_, 0.0);
+  EXPECT_EQ(run->StoredTimestamp(), 0.0);
   EXPECT_TRUE(boxes_.Boxes().empty());
   for (const std::string& line : window_.log.Lines()) {
     EXPECT_EQ(line.find("caption"), std::string::npos) << "posted after the stop: " << line;
