@@ -30,14 +30,12 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-// files.xml writes a timestamp as the bits of its double.
-constexpr const char* kOne = "3FF0000000000000";
-constexpr const char* kFive = "4014000000000000";
-
 struct PublishedFile {
   std::string name;
-  const char* timestamp;
+  const char* timestamp;  // as files.xml writes it: the bits of its double
 };
+constexpr const char* kOne = "3FF0000000000000";
+constexpr const char* kFive = "4014000000000000";
 
 std::string Body(const std::string& name) {
   return "content of " + name;
