@@ -17,8 +17,8 @@ namespace engine {
 
 class StreamTarget {
  public:
-  // Writes below the program folder of `settings`, names the running launcher's own file from its
-  // executable path; `settings`, `view` and `speed` must outlive the target.
+  // Writes below the program folder of `settings` and tells the running launcher's own file by its
+  // executable path; reports to `runView` and `speedSample`. All three must outlive the target.
   StreamTarget(const DownloadSettings& settings, RunView& runView, SpeedSample& speedSample)
       : view(runView), speed(speedSample), settings_(settings) {}
   StreamTarget(const StreamTarget&) = delete;
