@@ -47,6 +47,8 @@ void TMainForm::FullCheckBtnClick() {
   if (UpdateRun) {
     UpdateRun->RequestStop();
     WaitForRunEnd(std::nullopt);
+    // The next run starts from what data.dat holds after this one.
+    AppSettings.storedTimestamp = UpdateRun->StoredTimestamp();
     UpdateRun.reset();
   }
   LangStrings.ApplyPending();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/accepted_list.h"
+#include "engine/download_settings.h"
 #include "engine/list_transfer.h"
 
 namespace engine {
@@ -18,10 +19,11 @@ namespace engine {
 std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_view signatureFile,
                            std::string_view list, const AcceptedList& newest, std::uint64_t now);
 
-// FetchFileList, then, when the run has a key, files.xml.sig from the same base address under the
-// same rules: a list it refuses becomes a failure that says why, and nothing is written. An
+// FetchFileList, then, when `settings` hold a key, files.xml.sig from the same base address under
+// the same rules: a list it refuses becomes a failure that says why, and nothing is written. An
 // accepted list is recorded in data.ver first (through no link; throws platform::Exception when
 // it cannot be written). Without a key this is FetchFileList alone.
-ListFetch FetchTrustedList(TDownloaderThread& run);
+ListFetch FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer, RunView& view,
+                           SpeedSample& speed);
 
 }  // namespace engine
