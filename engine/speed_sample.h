@@ -20,14 +20,15 @@ class SpeedSample {
   // new sample starts now at `received`. Nothing before.
   std::optional<double> Next(std::int64_t received);
 
- private:
-  // Seconds from sampleTime to a fresh reading, which is kept in nowTime.
-  double Elapsed();
-
+  // Performance-counter readings: the sample's start and the latest; ticks per second.
   std::int64_t sampleTime = 0;
   std::int64_t nowTime = 0;
   std::int64_t counterFrequency = 0;
   std::int64_t sampleBytes = 0;  // received at sampleTime
+
+ private:
+  // Seconds from sampleTime to a fresh reading, which is kept in nowTime.
+  double Elapsed();
 };
 
 }  // namespace engine
