@@ -28,7 +28,7 @@ std::u16string Number(std::uint64_t number) {
   return platform::Utf16FromUtf8(std::to_string(number));
 }
 
-// Only called for an expiry already past, so the date is never far from today.
+// A UTC date to the minute.
 std::u16string DateText(std::uint64_t utcSeconds) {
   using namespace std::chrono;
   const sys_seconds moment{seconds{static_cast<std::int64_t>(utcSeconds)}};
@@ -45,12 +45,12 @@ std::u16string DateText(std::uint64_t utcSeconds) {
 std::u16string VersionRefusal(const ListSignature& signature, std::string_view list,
                               const AcceptedList& newest) {
   if (signature.version < newest.version) {
-    return std::u16string(kRefused) + u"it is older (version " + Number(signature.version) +
-           u") than the list already accepted (version " + Number(newest.version) + u").";
+    return std::u16string(kRefused) + u"it is version " + Number(signature.version) +
+           u", older than version " + Number(newest.version) + u", which this computer holds.";
   }
   if (signature.version == newest.version && AcceptedListOf(signature.version, list) != newest) {
-    return std::u16string(kRefused) + u"it has the version of the list already accepted (" +
-           Number(newest.version) + u") but other content.";
+    return std::u16string(kRefused) + u"it is version " + Number(newest.version) +
+           u", which this computer holds with other content.";
   }
   return u"";
 }
@@ -117,8 +117,9 @@ std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_vie
     return std::u16string(kRefused) + u"its signature does not match it.";
   }
   if (now >= signature->expires) {
+    // The player's clock beside the date: a player whose clock is wrong learns what to fix.
     return std::u16string(kRefused) + u"its signature expired on " + DateText(signature->expires) +
-           u".";
+           u"; this computer's clock says " + DateText(now) + u".";
   }
   return VersionRefusal(*signature, list, newest);
 }

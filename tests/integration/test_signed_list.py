@@ -3,7 +3,9 @@ signature of that key that has not expired, and never one older than the newest 
 refuses before anything is written. A launcher without a key is unchanged. The signatures here come
 from the openssl command, so the format is checked against a second signer; publish's own are
 checked end to end against both servers (test_signed_servers)."""
+import datetime
 import os
+import re
 import time
 import unittest
 
@@ -109,10 +111,10 @@ class SignedList(LauncherTest):
         self.assertEqual(self.signed().code, 0)
         cases = [
             # (version, list, the message)
-            (100, older, REFUSED + "it is older (version 100) than the list already accepted "
-             "(version 200)."),
-            (200, older, REFUSED + "it has the version of the list already accepted (200) but "
-             "other content."),
+            (100, older, REFUSED + "it is version 100, older than version 200, which this "
+             "computer holds."),
+            (200, older, REFUSED + "it is version 200, which this computer holds with other "
+             "content."),
         ]
         for version, listing, message in cases:
             with self.subTest(version=version):
@@ -122,6 +124,19 @@ class SignedList(LauncherTest):
         self.sign(201, listing=older)
         self.assertEqual(self.signed().code, 0)
         self.assertSameTree(self.game, self.player, ignore=("bin\\data.dat", "bin\\data.ver"))
+
+    def test_an_expired_signature_is_refused_with_the_players_clock_beside_its_date(self):
+        self.sign(5, expires=1704164640)  # 2024-01-02 03:04 UTC
+        before = datetime.datetime.now(datetime.timezone.utc).replace(second=0, microsecond=0)
+        run = self.signed()
+        after = datetime.datetime.now(datetime.timezone.utc)
+        self.assertRefused(run, REFUSED + "its signature expired on 2024-01-02 03:04 UTC; this "
+                           "computer's clock says ")
+        clock = re.fullmatch(r".*clock says (\d{4}-\d\d-\d\d \d\d:\d\d) UTC\.", run.messages[-1])
+        self.assertTrue(clock, run)
+        shown = datetime.datetime.strptime(clock.group(1), "%Y-%m-%d %H:%M").replace(
+            tzinfo=datetime.timezone.utc)
+        self.assertTrue(before <= shown <= after, (before, shown, after))
 
     def test_the_accepted_version_is_never_written_through_a_link(self):
         outside = self.fresh_folder("outside")
