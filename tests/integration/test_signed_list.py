@@ -6,10 +6,13 @@ checked end to end against both servers (test_signed_servers)."""
 import datetime
 import os
 import re
+import shutil
+import subprocess
 import time
 import unittest
 
-from harness import LauncherTest, list_signature, new_key, signed_launcher
+from harness import (LauncherTest, list_signature, native_path, new_key, publish_command,
+                     signed_launcher)
 
 REFUSED = "message: [Unable to download...] The updates list was refused: "
 MISMATCH = REFUSED + "its signature does not match it."
@@ -19,7 +22,9 @@ NEWER = "data\\a.pak=4000000000000000"
 UP_TO_DATE = "All files are up to date, You may start the game"
 
 
-class SignedList(LauncherTest):
+class SignedWorld(LauncherTest):
+    """A game published, served, and a launcher branded with the list key."""
+
     def setUp(self):
         super().setUp()
         self.key = os.environ["LIST_KEY"]
@@ -51,6 +56,8 @@ class SignedList(LauncherTest):
         self.assertTrue(run.messages[-1].startswith(message), run)
         self.assertEqual(run.statuses[-1], "Could not update files")
 
+
+class SignedList(SignedWorld):
     def test_a_launcher_without_a_key_asks_for_no_signature(self):
         self.sign(1, key=new_key(self.world))  # a signature it could not check
         run = self.launcher(self.server.address)
@@ -147,6 +154,39 @@ class SignedList(LauncherTest):
         self.assertTrue(run.messages[-1].startswith(
             "message: [Error] Refused to write through a link: "), run)
         self.assertEqual(os.listdir(outside), [])
+
+
+class PublishedVersions(SignedWorld):
+    """The versions publish signs, as the players who took them see them."""
+
+    def publish_signed(self, *flags):
+        subprocess.run(publish_command(self.game, self.content, *flags), check=True,
+                       capture_output=True)
+
+    def test_a_keyed_player_takes_every_list_after_an_unsigned_publish_and_a_move(self):
+        ahead = int(time.time()) + 2 * 365 * 86400  # as a date-like version, or a clock ahead
+        self.publish_signed("--sign", native_path(self.key), "--list-version", str(ahead))
+        self.assertEqual(self.signed().code, 0)
+        self.publish_signed()  # unsigned: the signature goes, the version record stays
+        self.write(self.game, "data\\a.pak", "new content")
+        self.publish_signed("--sign", native_path(self.key))
+        run = self.signed()
+        self.assertEqual(run.statuses[-1], COMPLETE, run)
+        self.assertEqual(self.read(self.player, "data\\a.pak"), b"new content")
+
+        # A fresh OUT_DIR knows nothing of the players' version; the refusal names it.
+        old = self.content + "-old"
+        os.rename(self.content, old)
+        self.publish_signed("--sign", native_path(self.key))
+        refused = self.signed()
+        self.assertRefused(refused, REFUSED + "it is version ")
+        self.assertTrue(refused.messages[-1].endswith(
+            ", older than version %d, which this computer holds." % (ahead + 1)), refused)
+        shutil.copy(os.path.join(old, "files.xml.version"), self.content)
+        self.write(self.game, "data\\a.pak", "newer content")
+        self.publish_signed("--sign", native_path(self.key))
+        self.assertEqual(self.signed().statuses[-1], COMPLETE)
+        self.assertEqual(self.read(self.player, "data\\a.pak"), b"newer content")
 
 
 if __name__ == "__main__":

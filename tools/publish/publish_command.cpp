@@ -29,8 +29,12 @@ constexpr platform::OptionHelp kOptions[] = {
     {"--threads N", "compress on N threads, 1 to 1024 (default: one per core)"},
     {"--sign KEY", "write files.xml.sig, signed with the PEM Ed25519 private key KEY"},
     {"--list-version N",
-     "the signed list's version, above the published one (default: UTC seconds)"},
+     "the signed list's version, above OUT_DIR's files.xml.version and at most 100 years of "
+     "seconds ahead of the clock (default: UTC seconds, or the next version)"},
     {"--expires DAYS", "the signature expires after DAYS days, 1 to 3650 (default: 30)"},
+    {"OUT_DIR/files.xml.version",
+     "the newest version signed for OUT_DIR, which an unsigned publish keeps: signing into a new "
+     "OUT_DIR, copy it over from the old one or give --list-version above it"},
     {"--make-key PRIVATE_KEY PUBLIC_KEY",
      "write a new signing key: PEM private key, 32-byte public key for the launcher's build"},
 };

@@ -8,7 +8,8 @@
 // --rules names a rules file (publish_rules.h), --self the launcher's executable (published as the
 // list's self entry, named after its file name), --prune removes .bz2 files that the new list no
 // longer names, --threads sets the worker count (default: one per processor). --sign writes
-// files.xml.sig (list_signing.h); --make-key writes a new key pair for it.
+// files.xml.sig (list_signing.h) and records its version in files.xml.version (version_record.h);
+// --make-key writes a new key pair for it.
 #include <ostream>
 #include <string>
 #include <vector>

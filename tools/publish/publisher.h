@@ -37,9 +37,11 @@ struct PublishSummary {
 // is not written again while it is in place with the listed size. Every other file gets one new
 // timestamp, greater than every timestamp of the previous list. New .bz2 files are written under
 // temporary names and renamed into place before files.xml is replaced (also by a rename), so the
-// list never names a file that is not there. With signing options, files.xml.sig is replaced
-// right after the list (the key and the version are checked before anything is written); without
-// them, a files.xml.sig left from an earlier publish is removed, since it no longer matches.
+// list never names a file that is not there. With signing options, files.xml.version records the
+// version before the list is replaced, and files.xml.sig is replaced right after the list (the key
+// and the version are checked before anything is written); without them, a files.xml.sig left
+// from an earlier publish is removed, since it no longer matches, and files.xml.version is kept
+// (raised to the removed signature's version when that is newer).
 PublishSummary Publish(const PublishOptions& options, std::ostream& out);
 
 }  // namespace publish
