@@ -91,23 +91,6 @@ std::uint64_t UtcSeconds() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
-// data.ver takes the accepted list before anything else is written, through no link.
-void RecordAccepted(const TDownloaderThread& run, const AcceptedList& accepted) {
-  const std::u16string& folder = run.settings.programFolder;
-  const std::u16string relative = StateFilePath(u"", run.settings.gameExePath, u"data.ver");
-  RefuseLinkOnPath(folder, relative);
-  RefuseLinkOnPath(folder, relative + u".new");
-  const std::size_t separator = relative.find_last_of(u"\\/");
-  if (separator != std::u16string::npos) {
-    platform::CreateFolderPath(folder + relative.substr(0, separator));
-  }
-  if (!WriteAcceptedList(folder, relative, accepted)) {
-    throw platform::Exception(
-        u"Cannot create file \"" + folder + relative + u"\". " +
-        platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));
-  }
-}
-
 }  // namespace
 
 std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_view signatureFile,
@@ -124,25 +107,42 @@ std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_vie
   return VersionRefusal(*signature, list, newest);
 }
 
-ListFetch FetchTrustedList(TDownloaderThread& run) {
-  ListFetch fetched = FetchFileList(run);
-  if (!fetched.body || run.settings.listKey.empty()) return fetched;
+TrustedList FetchTrustedList(TDownloaderThread& run) {
+  TrustedList trusted{FetchFileList(run), std::nullopt};
+  ListFetch& fetched = trusted.fetch;
+  if (!fetched.body || run.settings.listKey.empty()) return trusted;
   std::optional<std::string> signatureFile = FetchSignature(run, fetched.failure);
   if (signatureFile) {
     const std::u16string path =
-        StateFilePath(run.settings.programFolder, run.settings.gameExePath, u"data.ver");
+        StateFilePath(run.settings.programFolder, run.settings.gameExePath, kAcceptedListName);
     const AcceptedList newest = ReadAcceptedList(path);
     fetched.failure =
         ListRefusal(run.settings.listKey, *signatureFile, *fetched.body, newest, UtcSeconds());
     if (fetched.failure.empty()) {
       const AcceptedList accepted =
           AcceptedListOf(ReadListSignature(*signatureFile)->version, *fetched.body);
-      if (accepted != newest) RecordAccepted(run, accepted);
-      return fetched;
+      if (accepted != newest) trusted.record = accepted;
+      return trusted;
     }
   }
   fetched.body.reset();
-  return fetched;
+  return trusted;
+}
+
+void RecordAcceptedList(const TDownloaderThread& run, const AcceptedList& record) {
+  const std::u16string& folder = run.settings.programFolder;
+  const std::u16string relative = StateFilePath(u"", run.settings.gameExePath, kAcceptedListName);
+  RefuseLinkOnPath(folder, relative);
+  RefuseLinkOnPath(folder, relative + u".new");
+  const std::size_t separator = relative.find_last_of(u"\\/");
+  if (separator != std::u16string::npos) {
+    platform::CreateFolderPath(folder + relative.substr(0, separator));
+  }
+  if (!WriteAcceptedList(folder, relative, record)) {
+    throw platform::Exception(
+        u"Cannot create file \"" + folder + relative + u"\". " +
+        platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));
+  }
 }
 
 }  // namespace engine

@@ -4,12 +4,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/download_phase.h"
 #include "engine/downloader_thread.h"
 #include "engine/file_list_parser.h"
 #include "engine/list_transfer.h"
 #include "engine/once_files.h"
+#include "engine/own_files.h"
 #include "engine/path_safety.h"
 #include "engine/self_replacement.h"
 #include "engine/signed_list.h"
@@ -20,6 +22,7 @@
 #include "platform/message_box.h"
 #include "platform/run_bit.h"
 #include "platform/text.h"
+#include "platform/text_rules.h"
 
 namespace engine {
 namespace {
@@ -92,11 +95,29 @@ Ending Repair(TDownloaderThread& run, DownloadList& list) {
   return Ending::kEndOfRun;
 }
 
+// A list that names one of the launcher's own files is refused before anything is written.
+bool RefuseOwnFiles(TDownloaderThread& run, const FileSet& files, const File& self) {
+  // A successor is fetched only for a list with a self entry, as PATH.new beside the running
+  // launcher or the entry's path.
+  std::vector<std::u16string> launchers;
+  if (!self.path.empty()) {
+    launchers = {std::u16string(platform::FileName(run.settings.executablePath)), self.path};
+  }
+  const std::u16string own =
+      FirstOwnFile(files, self, LauncherOwnFiles(run.settings.gameExePath, std::move(launchers)));
+  if (own.empty()) return false;
+  ShowCouldNotUpdate(run, u"The updates list was refused: its entry \"" + own +
+                              u"\" is a file the launcher writes for itself.");
+  return true;
+}
+
 // Steps after the list arrived; returns how the run ends.
-Ending ApplyList(TDownloaderThread& run, const std::string& listText) {
+Ending ApplyList(TDownloaderThread& run, const TrustedList& trusted) {
   FileSet files;
   File self;
-  if (!ParseFileList(listText, files, self)) return Ending::kEndOfRun;
+  if (!ParseFileList(*trusted.fetch.body, files, self)) return Ending::kEndOfRun;
+  if (RefuseOwnFiles(run, files, self)) return Ending::kEndOfRun;
+  if (trusted.record) RecordAcceptedList(run, *trusted.record);
   if (!self.path.empty()) {
     const SelfReplacement replaced = ReplaceSelf(run, self);
     if (replaced == SelfReplacement::kTerminating) return Ending::kTerminating;
@@ -118,15 +139,15 @@ Ending Update(TDownloaderThread& run) {
   run.buttonsEnabled = false;
   run.ApplyButtons();
   run.ShowStatus(TextId::kDownloadingList);
-  const ListFetch fetched = FetchTrustedList(run);
-  if (!fetched.body) {
-    if (!run.StopRequested()) ShowCouldNotUpdate(run, fetched.failure);
+  const TrustedList trusted = FetchTrustedList(run);
+  if (!trusted.fetch.body) {
+    if (!run.StopRequested()) ShowCouldNotUpdate(run, trusted.fetch.failure);
     return Ending::kEndOfRun;
   }
   run.ShowTransferLabels(false);
   run.pending.SetStatusText(u"").SetSpeedText(u"");
   run.Post();
-  return ApplyList(run, *fetched.body);
+  return ApplyList(run, trusted);
 }
 
 void EndRun(TDownloaderThread& run) {

@@ -188,6 +188,78 @@ class PublishedVersions(SignedWorld):
         self.assertEqual(self.signed().statuses[-1], COMPLETE)
         self.assertEqual(self.read(self.player, "data\\a.pak"), b"newer content")
 
+    def test_publish_of_a_folder_a_launcher_ran_in_leaves_its_files_out(self):
+        # The self entry is the launcher that runs: nothing to replace, but its successor's name
+        # is the launcher's own.
+        launcher = signed_launcher()
+        self.publish_signed("--sign", native_path(self.key), "--self", native_path(launcher))
+        self.assertEqual(self.signed().code, 0)
+        launcher = os.path.basename(launcher)
+        for name in ("update.sh", "data\\a.pak.zl-unfinished", launcher + ".new"):
+            self.write(self.player, name, "left by a launcher")
+        # The operator publishes the folder a launcher ran in, carrying the version record over.
+        old = self.content + "-old"
+        os.rename(self.content, old)
+        os.makedirs(self.content)
+        shutil.copy(os.path.join(old, "files.xml.version"), self.content)
+        published = subprocess.run(
+            publish_command(self.player, self.content, "--sign", native_path(self.key),
+                            "--game-exe", "bin\\game.exe", "--self", native_path(signed_launcher())),
+            check=True, capture_output=True)
+        for name in ("bin/data.dat", "bin/data.ver", "update.sh", "data/a.pak.zl-unfinished",
+                     launcher + ".new"):
+            self.assertIn("skipped %s, a file the launcher writes for itself" % name,
+                          published.stdout.decode(), published)
+        fresh = self.fresh_folder("fresh")
+        for folder in (self.player, fresh):
+            run = self.signed(folder)
+            self.assertEqual(run.code, 0, run)
+        self.assertSameTree(self.game, fresh, ignore=("bin\\data.dat", "bin\\data.ver"))
+
+
+class OwnFilesInTheList(SignedWorld):
+    """A list entry at a file the launcher writes for itself: refused, whoever signed it."""
+
+    def test_a_list_naming_the_launchers_own_files_is_refused_before_anything_is_written(self):
+        launcher = os.path.basename(os.environ["LAUNCHER_CLI"])
+        # A successor is fetched as LAUNCHER.new only for a list with a self entry.
+        successor = self.write(self.world, "successor", "a new launcher")
+        cases = [
+            ("bin\\data.dat", []), ("bin\\data.ver", []), ("Bin\\Data.Ver.New", []),
+            ("update.sh", []), ("UPDATE.BAT", []), ("data\\a.pak.zl-unfinished", []),
+            ("bin\\data.dat\\inside.txt", []),
+            (launcher + ".new", ["--self", successor, "--self-path", launcher]),
+            ("setup.exe.new", ["--self", successor, "--self-path", "setup.exe"]),
+        ]
+        for version, (name, flags) in enumerate(cases, start=1):
+            with self.subTest(name):
+                self.game = self.fresh_folder("game-%d" % version)
+                self.write(self.game, "bin\\game.exe", "the game")
+                self.write(self.game, name, "the operator's copy")
+                self.publish(*flags)
+                self.sign(version, listing=self.read(self.content, "files.xml"))
+                message = (REFUSED + "its entry \"%s\" is a file the launcher writes for itself."
+                           % name)
+                for program in (None, signed_launcher()):
+                    folder = self.fresh_folder("%d-%s" % (version, program is None))
+                    run = self.launcher(self.server.address, folder=folder, program=program)
+                    self.assertRefused(run, message)
+                    self.assertEqual(os.listdir(folder), [])
+
+    def test_the_players_record_stays_when_a_newer_list_names_it(self):
+        self.sign(200)
+        self.assertEqual(self.signed().code, 0)
+        record = self.read(self.player, "bin\\data.ver")
+        # The operator's game folder, in which a launcher once took version 1.
+        older = self.listing
+        self.write(self.game, "bin\\data.ver", bytes(40))
+        self.publish()
+        self.sign(201, listing=self.read(self.content, "files.xml"))
+        self.assertRefused(self.signed(), REFUSED + "its entry \"bin\\data.ver\" is a file ")
+        self.assertEqual(self.read(self.player, "bin\\data.ver"), record)
+        self.sign(100, listing=older)
+        self.assertRefused(self.signed(), REFUSED + "it is version 100, older than version 200")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -83,6 +82,17 @@ double NewTimestamp(const PublishedList& previous) {
   return std::max(now.count(), std::nextafter(previous.newestTimestamp, HUGE_VAL));
 }
 
+// The launcher's own files, as far as publish knows the launchers' settings.
+engine::OwnFiles LauncherFiles(const PublishOptions& options) {
+  engine::OwnFiles own;
+  if (options.gameExecutable) {
+    own = engine::LauncherOwnFiles(platform::Utf16FromUtf8(*options.gameExecutable), {});
+  }
+  if (options.selfFile)
+    own.launchers.push_back(platform::Utf16FromUtf8(Utf8Text(options.selfFile->filename())));
+  return own;
+}
+
 std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
   PublishRules rules;
   if (options.rulesFile) {
@@ -93,7 +103,8 @@ std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
     }
   }
   std::vector<Item> items;
-  for (GameFile& file : ScanGameFolder(options.gameFolder, options.followLinks, out)) {
+  for (GameFile& file :
+       ScanGameFolder(options.gameFolder, options.followLinks, LauncherFiles(options), out)) {
     Item item{{}, std::move(file.source), file.bytes};
     item.entry.critical = rules.IsCritical(file.listPath);
     item.entry.once = rules.IsOnce(file.listPath);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "tools/publish/list_signing.h"
 
@@ -15,8 +16,11 @@ struct PublishOptions {
   std::filesystem::path outFolder;
   std::optional<std::filesystem::path> rulesFile;
   std::optional<std::filesystem::path> selfFile;  // the launcher's executable, the self entry
-  std::optional<SigningOptions> signing;          // write files.xml.sig beside the list
-  bool prune = false;        // remove .bz2 files that the new list no longer names
+  // The game executable as the launchers' settings name it (UTF-8): where data.dat and data.ver
+  // are, which are skipped in every folder without it.
+  std::optional<std::string> gameExecutable;
+  std::optional<SigningOptions> signing;  // write files.xml.sig beside the list
+  bool prune = false;                     // remove .bz2 files that the new list no longer names
   bool followLinks = false;  // publish what links to files point to (else they are skipped)
   unsigned threads = 1;      // compression and hashing threads
   bool terminal = false;     // progress as one updating line
