@@ -295,6 +295,17 @@ TEST_F(PublishTest, TheLaunchersOwnFilesAreSkippedWithAWarning) {
   }
 }
 
+TEST_F(PublishTest, RefusesAGameExecutableOutsideTheGameFolder) {
+  WriteFile(Game() / "bin" / "game.exe", "MZ game");
+  for (const char* path : {"C:\\Games\\bin\\game.exe", "/opt/game/bin/game.exe", "..\\game.exe"}) {
+    SCOPED_TRACE(path);
+    const PublishRun run = Publish({"--game-exe", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::string("--game-exe ") + path + ": "), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Out() / "files.xml"));
+  }
+}
+
 TEST_F(PublishTest, RefusesAnUnreadablePreviousListAndNestedFolders) {
   WriteFile(Game() / "a.txt", "a");
   WriteFile(Out() / "files.xml", "<files><normal path=\"a.txt\" timestamp=\"xyz\"/></files>");

@@ -1,5 +1,6 @@
 #include "tools/publish/publisher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -86,10 +87,17 @@ double NewTimestamp(const PublishedList& previous) {
 engine::OwnFiles LauncherFiles(const PublishOptions& options) {
   engine::OwnFiles own;
   if (options.gameExecutable) {
-    own = engine::LauncherOwnFiles(platform::Utf16FromUtf8(*options.gameExecutable), {});
+    std::string path = *options.gameExecutable;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    // A path the launchers' settings cannot hold would match no folder, and skip nothing there.
+    if (const auto reason = UnsafePathReason(path)) {
+      throw std::runtime_error("--game-exe " + *options.gameExecutable + ": " + *reason);
+    }
+    own = engine::LauncherOwnFiles(platform::Utf16FromUtf8(path), {});
   }
-  if (options.selfFile)
+  if (options.selfFile) {
     own.launchers.push_back(platform::Utf16FromUtf8(Utf8Text(options.selfFile->filename())));
+  }
   return own;
 }
 
