@@ -18,9 +18,18 @@ constexpr std::array<std::u16string_view, 3> kStateNames = {u"data.dat", u"data.
                                                             u"data.ver.new"};
 constexpr std::array<std::u16string_view, 2> kScriptNames = {u"update.bat", u"update.sh"};
 
-// Lower-case mapping keeps every code point in its plane, so texts of other lengths differ.
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
+// Equal ignoring letter case, as a player's Windows machine may take names. Lower-case mapping
+// keeps every code point in its plane, so texts of other lengths differ; two ASCII texts differ
+// in ASCII letters alone. The platform's comparison, which allocates, is left to the rare name
+// beyond ASCII: a list may hold half a million.
 bool SameName(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && platform::CompareTextIgnoreCase(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  if (platform::EqualIgnoringAsciiCase(a, b)) return true;
+  return !(IsAscii(a) && IsAscii(b)) && platform::CompareTextIgnoreCase(a, b) == 0;
 }
 
 bool SameNames(std::span<const std::u16string_view> a, std::span<const std::u16string_view> b) {
@@ -49,11 +58,19 @@ bool IsUnfinishedCopy(std::u16string_view name) {
   return name.size() >= suffix.size() && SameName(name.substr(name.size() - suffix.size()), suffix);
 }
 
+constexpr std::u16string_view kSuccessorSuffix = u".new";
+
 bool IsSuccessor(std::span<const std::u16string_view> names, const std::u16string& launcher) {
-  constexpr std::u16string_view kSuffix = u".new";
-  // Most names are ruled out by their length alone; a list may hold half a million.
-  if (names.back().size() != platform::FileName(launcher).size() + kSuffix.size()) return false;
-  return SameNames(names, Components(launcher + std::u16string(kSuffix)));
+  return SameNames(names, Components(launcher + std::u16string(kSuccessorSuffix)));
+}
+
+// Whether `name` could be one of `own`, by its name alone: nearly every name of a list fails this
+// first, cheap test, and a list may hold half a million.
+bool MayBeOwnName(std::u16string_view name, const OwnFiles& own) {
+  return IsUnfinishedCopy(name) || IsOneOf(name, kStateNames) || IsOneOf(name, kScriptNames) ||
+         std::any_of(own.launchers.begin(), own.launchers.end(), [name](const auto& launcher) {
+           return name.size() == platform::FileName(launcher).size() + kSuccessorSuffix.size();
+         });
 }
 
 // Whether `names`, a path from the game folder, is one of `own` itself.
@@ -79,11 +96,14 @@ OwnFiles LauncherOwnFiles(std::u16string_view gameExecutable,
 }
 
 bool IsOwnFile(std::u16string_view path, const OwnFiles& own) {
-  const Names names = Components(path);
-  for (std::size_t count = 1; count <= names.size(); ++count) {
-    if (IsOwnPath(std::span(names).first(count), own)) return true;
+  // The path itself and every folder on it, each judged by its last name first.
+  for (std::size_t start = 0;;) {
+    const std::size_t end = path.find_first_of(u"\\/", start);
+    const std::u16string_view name = path.substr(start, end - start);
+    if (MayBeOwnName(name, own) && IsOwnPath(Components(path.substr(0, end)), own)) return true;
+    if (end == std::u16string_view::npos) return false;
+    start = end + 1;
   }
-  return false;
 }
 
 std::u16string FirstOwnFile(const FileSet& files, const File& self, const OwnFiles& own) {
