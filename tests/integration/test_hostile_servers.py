@@ -132,7 +132,9 @@ class TextOnTheTerminal(LauncherTest):
         self.assertEqual(run.messages[-1], "message: [Unable to download...] "
                          "\\x1B]0;owned\\x07\\x1B[2J\\x0Dgone\\x7F\\n"
                          "Path is case-sensitive - try to correct it.")
-        self.assertIsNone(re.search("[\x00-\x09\x0b-\x1f\x7f-\x9f]", run.out + run.err), run)
+        # Nothing else of C0, DEL or C1 but the line ends (CR LF on Windows).
+        printed = (run.out + run.err).replace("\r\n", "\n")
+        self.assertIsNone(re.search("[\x00-\x09\x0b-\x1f\x7f-\x9f]", printed), run)
 
 
 class UnfinishedWrites(LauncherTest):
