@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "app/exception_box.h"
 #include "app/main_form.h"
 #include "app/startup_settings.h"
 #include "platform/exception.h"
 #include "platform/program.h"
 #include "platform/resources.h"
+#include "ui/exception_box.h"
 
 namespace app {
 namespace {
@@ -78,7 +78,7 @@ int RunLauncher(ui::WindowSystem& system, const StringSource& strings) {
                             [path, folder] { RunStartupSettingsStep(path, folder); }};
     RunWindows(context);
   } catch (...) {
-    ShowCurrentException(title);
+    ui::ShowCurrentException(title);
   }
   return 0;
 }

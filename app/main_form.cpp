@@ -2,8 +2,9 @@
 
 #include <thread>
 
-#include "app/exception_box.h"
+#include "skin/pack_ids.h"
 #include "ui/alpha_bitmap.h"
+#include "ui/exception_box.h"
 
 namespace app {
 
@@ -56,15 +57,15 @@ void TMainForm::FormCreate() {
       BackgroundBranch();
     }
   } catch (const std::exception&) {
-    ShowCurrentException(context_.branding.caption);
+    ui::ShowCurrentException(context_.branding.caption);
   }
 }
 
 void TMainForm::BackgroundBranch() {
   if (context_.startupStep) context_.startupStep();
   skin::PngImage skin;
-  Pack.LoadFromResource(std::uint16_t{1});
-  Pack.GetImage(-1, skin);
+  Pack.LoadFromResource(skin::kImagePackResource);
+  Pack.GetImage(skin::kWindowPicture, skin);
   System().SetAlphaBitmap(Window(), ui::PremultipliedBitmap(skin));
   context_.layers.Skin = std::move(skin);
   FreeComponents();

@@ -2,6 +2,8 @@
 #include "app/main_form.h"
 #include "app/run_settings.h"
 #include "app/settings.h"
+#include "platform/perf_counter.h"
+#include "platform/process.h"
 
 namespace app {
 
@@ -27,15 +29,14 @@ void TMainForm::CreateUpdateRun(bool fullCheck) {
 
 void TMainForm::StartBtnClick() {
   const std::u16string game = context_.programFolder + AppSettings.gameExecutable;
-  ui::WindowSystem& system = System();
-  const std::uint32_t tick = system.TickCount();
+  const std::uint32_t tick = platform::TickCount();
   const std::uint32_t r1 = context_.random.Next();
   const std::uint32_t r2 = context_.random.Next();
-  system.SetEnvironmentVariable(kTokenVariable, LaunchToken(tick, r1, r2));
+  platform::SetEnvironmentVariable(kTokenVariable, LaunchToken(tick, r1, r2));
   // The path is both the program to run and, quoted, its command line: an unquoted path with
   // blanks would let C:\Program.exe and the like run instead, elevated.
-  system.StartProgram(game, u"\"" + game + u"\"");
-  system.CloseMainWindow();
+  platform::StartProgram(game, u"\"" + game + u"\"");
+  System().CloseMainWindow();
 }
 
 void TMainForm::FullCheckBtnClick() {
@@ -46,6 +47,8 @@ void TMainForm::FullCheckBtnClick() {
   if (UpdateRun) {
     UpdateRun->RequestStop();
     WaitForRunEnd(std::nullopt);
+    // The next run starts from what data.dat holds after this one.
+    AppSettings.storedTimestamp = UpdateRun->StoredTimestamp();
     UpdateRun.reset();
   }
   LangStrings.ApplyPending();

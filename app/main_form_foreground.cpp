@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
+#include "skin/pack_ids.h"
 #include "ui/form_masks.h"
 
 namespace app {
@@ -28,7 +29,7 @@ void LoadFontResource(ui::WindowSystem& system, std::u16string_view name) {
 }  // namespace
 
 void TMainForm::InstallFonts() {
-  for (std::uint32_t base = 0;; base += 100) {
+  for (std::int32_t base = 0;; base += skin::kLanguageStride) {
     const std::u16string fontPair = context_.strings(base);
     if (fontPair.empty()) return;
     LoadFontResource(System(), FontResourceName(fontPair));
@@ -60,7 +61,7 @@ void TMainForm::LoadPack() {
   if (background && background != this && !background->Pack.Entries().empty()) {
     Pack.TakeFrom(background->Pack);
   } else {
-    Pack.LoadFromResource(std::uint16_t{1});
+    Pack.LoadFromResource(skin::kImagePackResource);
   }
 }
 
@@ -72,7 +73,7 @@ skin::PngImage TMainForm::TakeSkin() {
     skin = std::move(*handed);
     handed.reset();
   } else {
-    Pack.GetImage(-1, skin);
+    Pack.GetImage(skin::kWindowPicture, skin);
   }
   return skin;
 }

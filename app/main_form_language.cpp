@@ -1,19 +1,22 @@
 // Languages: loading a block into LangStrings and rendering the window's language-dependent parts.
-#include <cstdlib>
-
 #include "app/language_block.h"
 #include "app/main_form.h"
+#include "engine/text_ids.h"
 #include "platform/exception.h"
 #include "platform/text.h"
+#include "skin/pack_ids.h"
 
 namespace app {
 namespace {
 
+using engine::TextId;
+
 constexpr std::u16string_view kFontLabels[] = {u"lblStatus", u"downloadStatus", u"speedStatus",
                                                u"totalProgress", u"fileProgress"};
 
-// Entry `index` of a block; a missing one is the string list's index error.
-const std::u16string& Entry(const std::vector<std::u16string>& texts, std::size_t index) {
+// Text `id` of a block; a missing one is the string list's index error.
+const std::u16string& Entry(const std::vector<std::u16string>& texts, TextId id) {
+  const std::size_t index = engine::TextIndex(id);
   if (index >= texts.size()) {
     throw platform::Exception(u"List index out of bounds (" +
                               platform::DecimalText(static_cast<long long>(index)) + u")");
@@ -26,33 +29,32 @@ const std::u16string& Entry(const std::vector<std::u16string>& texts, std::size_
 void TMainForm::LoadLanguage(std::u16string_view argument) {
   LangStrings.Replace(ReadLanguageBlock(context_.strings, LangBase), RunWorking());
   const std::vector<std::u16string>& texts = LangStrings.Current();
-  const std::u16string face = FaceName(Entry(texts, 0));
+  const std::u16string face = FaceName(Entry(texts, TextId::kFontPair));
   ui::TLabel& status = Label(u"lblStatus");
-  const std::int32_t tag = status.Tag();
-  if (tag != 0) {
-    const std::u16string& text = Entry(texts, static_cast<std::size_t>(std::abs(tag)));
-    status.SetCaption(tag < 0 ? TextWithArgument(text, argument) : text);
+  if (const auto shown = engine::DecodeStatus(status.Tag())) {
+    const std::u16string& text = Entry(texts, shown->text);
+    status.SetCaption(shown->withArgument ? TextWithArgument(text, argument) : text);
     for (const std::u16string_view label : kFontLabels) Label(label).SetFontFace(face);
   }
-  Label(u"fileProgress").SetCaption(Entry(texts, 11));
-  Label(u"totalProgress").SetCaption(Entry(texts, 12));
-  SetButtonPictures(u"FullCheckBtn", LangBase + 50);
-  SetButtonPictures(u"StartBtn", LangBase + 53);
+  Label(u"fileProgress").SetCaption(Entry(texts, TextId::kFileProgress));
+  Label(u"totalProgress").SetCaption(Entry(texts, TextId::kTotalProgress));
+  SetButtonPictures(u"FullCheckBtn", LangBase + skin::kFullCheckPictures);
+  SetButtonPictures(u"StartBtn", LangBase + skin::kStartPictures);
 }
 
-// Copies the pictures straight into the button (no frame list is cut here): `firstId` disabled,
-// + 1 up and down, + 2 hover; the shown picture follows the button's own Enabled flag.
+// Copies the pictures straight into the button (no frame list is cut here): the up picture is
+// also the down one; the shown picture follows the button's own Enabled flag.
 void TMainForm::SetButtonPictures(std::u16string_view name, std::int32_t firstId) {
   skin::TImgBtn& button = Button(name).Button();
   skin::PngImage png;
-  Pack.GetImage(firstId, png);
+  Pack.GetImage(firstId + skin::kDisabledPicture, png);
   button.DisPict() = skin::Picture(png);
   if (!button.Enabled()) button.SetPicture(button.DisPict());
-  Pack.GetImage(firstId + 1, png);
+  Pack.GetImage(firstId + skin::kUpPicture, png);
   button.UpPict() = skin::Picture(png);
   button.DownPict() = button.UpPict();
   if (button.Enabled()) button.SetPicture(button.UpPict());
-  Pack.GetImage(firstId + 2, png);
+  Pack.GetImage(firstId + skin::kOverPicture, png);
   button.OverPict() = skin::Picture(png);
 }
 
@@ -61,10 +63,10 @@ void TMainForm::LanguageButtonClick(std::u16string_view name) {
   if (base == LangBase) return;
   std::u16string argument;
   const ui::TLabel& status = Label(u"lblStatus");
-  const std::int32_t tag = status.Tag();
-  if (tag < 0) {
+  const auto shown = engine::DecodeStatus(status.Tag());
+  if (shown && shown->withArgument) {
     const std::vector<std::u16string>& old = LangStrings.Current();
-    const auto index = static_cast<std::size_t>(-static_cast<std::int64_t>(tag));
+    const std::size_t index = engine::TextIndex(shown->text);
     if (index < old.size()) argument = ArgumentOf(status.Caption(), old[index]);
   }
   LangBase = base;

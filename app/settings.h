@@ -22,7 +22,7 @@ struct Settings {
 };
 
 // The process-wide settings: filled once at start by LoadSettings on the window's thread, then only
-// read, except for storedTimestamp, which the update run raises.
+// read, except for storedTimestamp, which takes each update run's result before the next run.
 extern Settings AppSettings;
 
 // A record from a decoded settings resource, with the switch rule applied.

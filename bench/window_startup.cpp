@@ -13,6 +13,7 @@
 #include "app/language_texts.h"
 #include "app/main_form.h"
 #include "platform/console_message_boxes.h"
+#include "skin/pack_ids.h"
 #include "testkit/null_launcher.h"
 #include "ui/null_window_system.h"
 
@@ -26,9 +27,9 @@ double Milliseconds(Clock::duration duration) {
 
 double DecodeSkin() {
   const auto start = Clock::now();
-  skin::TPngPack pack(std::uint16_t{1});
+  skin::TPngPack pack(skin::kImagePackResource);
   skin::PngImage picture;
-  pack.GetImage(-1, picture);
+  pack.GetImage(skin::kWindowPicture, picture);
   return Milliseconds(Clock::now() - start);
 }
 

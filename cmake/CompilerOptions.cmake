@@ -21,6 +21,11 @@ if(LAUNCHER_SANITIZE)
   add_compile_options(${sanitize_flags})
   add_link_options(${sanitize_flags})
 endif()
+if(LAUNCHER_FUZZ)
+  # The code under test carries libFuzzer's coverage counters, so inputs that reach new code are
+  # kept; only the fuzz targets link the fuzzer's own main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Hardening for everything that is built, third-party code included: a stack overwrite ends the
 # program, and the loader places and protects the image so that a stray write cannot become code.

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/batch_request.h"
-#include "engine/downloader_thread.h"
 #include "engine/stream_write.h"
 #include "engine/transfer_failure.h"
 #include "engine/transfer_globals.h"
@@ -19,27 +18,23 @@
 namespace engine {
 namespace {
 
-constexpr std::u16string_view kUnableCaption = u"Unable to download...";
-
-// Ends the phase: the file being written is removed and the failure is shown with the status
-// "Could not update files" (not for a stopped run: the window is closing).
-bool Fail(TDownloaderThread& run, std::u16string_view message) {
-  run.DiscardPartialFile();
-  if (run.StopRequested()) return false;
-  platform::ShowMessageBox(message, kUnableCaption, platform::MessageIcon::kError);
-  run.ShowStatus(TextId::kCouldNotUpdate);
+// Ends the phase: the file being written is removed and the failure is shown (not for a stopped
+// run: the window is closing).
+bool Fail(StreamTarget& target, std::u16string_view message) {
+  target.DiscardPartialFile();
+  target.view.FailUpdate(message);
   return false;
 }
 
-bool Succeed(TDownloaderThread& run, TextId status) {
-  run.ShowStatus(status);
+bool Succeed(RunView& view, TextId status) {
+  view.ShowStatus(status);
   return true;
 }
 
 // Creates the game executable's folder with its parents; the message is the one the launcher has
 // always shown for it.
-void CreateGameFolder(TDownloaderThread& run) {
-  const std::u16string game = run.LocalPath(run.settings.gameExePath);
+void CreateGameFolder(const DownloadSettings& settings) {
+  const std::u16string game = settings.programFolder + settings.gameExePath;
   const std::size_t separator = game.find_last_of(u"\\/");
   if (separator == std::u16string::npos) return;
   if (!platform::CreateFolderPath(game.substr(0, separator))) {
@@ -49,57 +44,58 @@ void CreateGameFolder(TDownloaderThread& run) {
 
 // One GET of one large file on a handle of its own. A transfer that succeeds without ending its
 // stream (an empty body, say) is a failure: the cursor would not move and the file stays wrong.
-bool FetchAlone(TDownloaderThread& run) {
+bool FetchAlone(std::u16string_view baseAddress, TransferSetup& transfer, StreamTarget& target) {
   const CurlEasyHandle handle(curl_easy_init());
-  if (!handle) return Fail(run, run.CursorEntry().path);
-  const std::size_t before = run.cursor;
-  run.urlText = PerFileUrl(run.settings.baseAddress, run.CursorEntry().path);
-  SetTransferOptions(handle.get(), run, StreamWriteCallback);
-  const StreamOutcome outcome = PerformStreamTransfer(handle.get(), run);
-  const bool done = outcome.completed && run.cursor != before;
-  return done || Fail(run, WithReason(run.CursorEntry().path, outcome.failure));
+  if (!handle) return Fail(target, target.CursorEntry().path);
+  const std::size_t before = target.cursor;
+  transfer.urlText = PerFileUrl(baseAddress, target.CursorEntry().path);
+  SetTransferOptions(handle.get(), transfer, StreamWriteCallback, &target);
+  const StreamOutcome outcome = PerformStreamTransfer(handle.get(), target, transfer);
+  const bool done = outcome.completed && target.cursor != before;
+  return done || Fail(target, WithReason(target.CursorEntry().path, outcome.failure));
 }
 
 // The failure of a batch: the server's last text answer, shortened to the requested name when it
 // reads "Missing NAME.bz2", and the hint about letter case.
-bool FailBatch(TDownloaderThread& run, std::u16string message) {
+bool FailBatch(StreamTarget& target, std::u16string message) {
   if (message.starts_with(u"Missing")) {
     message = message.size() > 12 ? message.substr(8, message.size() - 12) : u"";
   }
-  return Fail(run, message + u"\n" + run.LanguageText(TextId::kCaseSensitive));
+  return Fail(target, message + u"\n" + target.view.LanguageText(TextId::kCaseSensitive));
 }
 
-StreamOutcome SendBatch(TDownloaderThread& run, std::size_t first, std::size_t last) {
-  const std::string body = BatchBody(RequestList(*run.downloadList, first, last));
+StreamOutcome SendBatch(const TransferSetup& transfer, StreamTarget& target, std::size_t first,
+                        std::size_t last) {
+  const std::string body = BatchBody(RequestList(*target.downloadList, first, last));
   curl_easy_setopt(transferHandle.get(), CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(transferHandle.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  return PerformStreamTransfer(transferHandle.get(), run);
+  return PerformStreamTransfer(transferHandle.get(), target, transfer);
 }
 
 // Fetches everything from the cursor on in batches. A text answer where a stream should begin is
 // retried once per cursor position, from the cursor.
-bool FetchBatches(TDownloaderThread& run) {
-  run.urlText = platform::ToSystemCodePage(run.settings.baseAddress) + "download.php";
+bool FetchBatches(std::u16string_view baseAddress, TransferSetup& transfer, StreamTarget& target) {
+  transfer.urlText = platform::ToSystemCodePage(baseAddress) + "download.php";
   curl_easy_reset(transferHandle.get());
-  SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
+  SetTransferOptions(transferHandle.get(), transfer, StreamWriteCallback, &target);
   curl_easy_setopt(transferHandle.get(), CURLOPT_POST, 1L);
   std::u16string retriedPath;
-  std::size_t index = run.cursor;
-  while (index + 1 < run.downloadList->size()) {
-    const std::size_t last = BatchEnd(*run.downloadList, index);
-    StreamOutcome outcome = SendBatch(run, index, last);
+  std::size_t index = target.cursor;
+  while (index + 1 < target.downloadList->size()) {
+    const std::size_t last = BatchEnd(*target.downloadList, index);
+    StreamOutcome outcome = SendBatch(transfer, target, index, last);
     if (outcome.completed) {
       // A response that ends early leaves the cursor inside the batch: the next batch would be
       // written into the wrong files.
-      if (run.cursor != last + 1) return Fail(run, run.CursorEntry().path);
+      if (target.cursor != last + 1) return Fail(target, target.CursorEntry().path);
       index = last + 1;
-    } else if (outcome.textAnswer && retriedPath != run.CursorEntry().path) {
-      index = run.cursor;
-      retriedPath = run.CursorEntry().path;
+    } else if (outcome.textAnswer && retriedPath != target.CursorEntry().path) {
+      index = target.cursor;
+      retriedPath = target.CursorEntry().path;
     } else if (!outcome.failure.empty()) {
-      return Fail(run, WithReason(run.CursorEntry().path, outcome.failure));
+      return Fail(target, WithReason(target.CursorEntry().path, outcome.failure));
     } else {
-      return FailBatch(run, std::move(outcome.serverText));
+      return FailBatch(target, std::move(outcome.serverText));
     }
   }
   return true;
@@ -107,7 +103,7 @@ bool FetchBatches(TDownloaderThread& run) {
 
 }  // namespace
 
-void CreateFolders(TDownloaderThread& run, const DownloadList& list) {
+void CreateFolders(const std::u16string& programFolder, const DownloadList& list) {
   std::set<std::u16string> folders;
   for (const File& entry : list) {
     for (std::size_t at = entry.path.find(u'\\'); at != std::u16string::npos;
@@ -116,7 +112,7 @@ void CreateFolders(TDownloaderThread& run, const DownloadList& list) {
     }
   }
   for (const std::u16string& folder : folders) {
-    const std::u16string path = run.LocalPath(folder);
+    const std::u16string path = programFolder + folder;
     if (platform::FileExists(path) || platform::CreateFolder(path)) continue;
     platform::ShowMessageBox(
         folder, platform::DecimalText(static_cast<long long>(platform::LastErrorCode())),
@@ -124,24 +120,26 @@ void CreateFolders(TDownloaderThread& run, const DownloadList& list) {
   }
 }
 
-bool DownloadFiles(TDownloaderThread& run, DownloadList& list, std::int64_t total) {
-  CreateFolders(run, list);
-  if (list.empty()) return Succeed(run, TextId::kUpToDate);
-  CreateGameFolder(run);
-  if (run.settings.taskbar) run.settings.taskbar->SetProgressState(TaskbarState::kNormal);
-  run.pending.SetTotalPosition(0).SetTotalMax(total);
-  run.Post();
-  run.BeginTransfers(list, total);
-  while (run.CursorEntry().size > kLargeFileThreshold) {
-    if (!FetchAlone(run)) return false;
+bool DownloadFiles(const DownloadSettings& settings, TransferSetup& transfer, StreamTarget& target,
+                   DownloadList& list, std::int64_t total) {
+  RunView& view = target.view;
+  CreateFolders(settings.programFolder, list);
+  if (list.empty()) return Succeed(view, TextId::kUpToDate);
+  CreateGameFolder(settings);
+  view.SetTaskbarState(TaskbarState::kNormal);
+  view.pending.SetTotalPosition(0).SetTotalMax(total);
+  view.Post();
+  target.BeginTransfers(list, total);
+  while (target.CursorEntry().size > kLargeFileThreshold) {
+    if (!FetchAlone(settings.baseAddress, transfer, target)) return false;
   }
-  if (!FetchBatches(run)) return false;
+  if (!FetchBatches(settings.baseAddress, transfer, target)) return false;
   // A file whose digest did not match was shown as it arrived; the update is not complete.
-  if (run.digestFailed) {
-    run.ShowStatus(TextId::kCouldNotUpdate);
+  if (target.digestFailed) {
+    view.FailUpdate();
     return false;
   }
-  return Succeed(run, TextId::kDownloadComplete);
+  return Succeed(view, TextId::kDownloadComplete);
 }
 
 }  // namespace engine

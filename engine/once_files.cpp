@@ -1,6 +1,5 @@
 #include "engine/once_files.h"
 
-#include "engine/downloader_thread.h"
 #include "platform/beneath.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -8,12 +7,12 @@
 namespace engine {
 namespace {
 
-bool MoveIntoPlace(TDownloaderThread& run, const File& entry) {
+bool MoveIntoPlace(StreamTarget& target, const File& entry) {
   // Flushed before the move: after a crash or a power cut the path holds the whole file or none.
-  const bool flushed = run.file.Flush();
-  run.file.Close();
+  const bool flushed = target.file.Flush();
+  target.file.Close();
   return flushed &&
-         platform::MoveIntoPlaceBeneath(run.settings.programFolder, run.fileName, entry.path);
+         platform::MoveIntoPlaceBeneath(target.ProgramFolder(), target.fileName, entry.path);
 }
 
 }  // namespace
@@ -26,24 +25,22 @@ std::u16string StreamFileName(const File& entry) {
   return entry.once ? OnceTemporaryName(entry.path) : entry.path;
 }
 
-bool SettleStreamFile(TDownloaderThread& run) {
-  const File& entry = run.CursorEntry();
-  if (!entry.once || run.fileName != OnceTemporaryName(entry.path)) {
-    run.file.Close();
+bool SettleStreamFile(StreamTarget& target) {
+  const File& entry = target.CursorEntry();
+  if (!entry.once || target.fileName != OnceTemporaryName(entry.path)) {
+    target.file.Close();
     return true;
   }
-  if (MoveIntoPlace(run, entry)) return true;
+  if (MoveIntoPlace(target, entry)) return true;
   const auto code = static_cast<long long>(platform::LastErrorCode());
-  platform::RemoveBeneath(run.settings.programFolder, run.fileName);
+  platform::RemoveBeneath(target.ProgramFolder(), target.fileName);
   platform::ShowMessageBox(entry.path, platform::DecimalText(code), platform::MessageIcon::kNone);
   return false;
 }
 
-void RemoveStaleTemporaries(const TDownloaderThread& run, const DownloadList& list) {
+void RemoveStaleTemporaries(const std::u16string& programFolder, const DownloadList& list) {
   for (const File& entry : list) {
-    if (entry.once) {
-      platform::RemoveBeneath(run.settings.programFolder, OnceTemporaryName(entry.path));
-    }
+    if (entry.once) platform::RemoveBeneath(programFolder, OnceTemporaryName(entry.path));
   }
 }
 

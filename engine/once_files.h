@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "engine/download_list.h"
+#include "engine/stream_target.h"
 
 namespace engine {
-
-class TDownloaderThread;
 
 // Where a once entry's stream is written: `path` with a suffix of the launcher's own, in the same
 // folder.
@@ -18,13 +17,13 @@ std::u16string OnceTemporaryName(std::u16string_view path);
 // The name below the game folder that `entry`'s stream is written under until it is complete.
 std::u16string StreamFileName(const File& entry);
 
-// Closes the cursor entry's complete, matched file; one written under its temporary name is
-// flushed and moved onto the entry's path. False when that failed: the copy is removed and the
-// entry's path is shown with the error code.
-bool SettleStreamFile(TDownloaderThread& run);
+// Closes the file of the target's cursor entry, complete and matched; one written under its
+// temporary name is flushed and moved onto the entry's path. False when that failed: the copy is
+// removed and the entry's path is shown with the error code.
+bool SettleStreamFile(StreamTarget& target);
 
-// Removes what an earlier run, killed while it wrote, left under the temporary names of `list`'s
-// once entries.
-void RemoveStaleTemporaries(const TDownloaderThread& run, const DownloadList& list);
+// Removes what an earlier run, killed while it wrote, left below `programFolder` under the
+// temporary names of `list`'s once entries.
+void RemoveStaleTemporaries(const std::u16string& programFolder, const DownloadList& list);
 
 }  // namespace engine

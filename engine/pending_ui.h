@@ -1,6 +1,6 @@
 #pragma once
 // Interface changes that an update run stores on its own thread and applies on the UI thread while
-// it waits (see TDownloaderThread::Post).
+// it waits (see RunView::Post).
 #include <cstdint>
 #include <string>
 

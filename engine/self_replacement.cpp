@@ -1,6 +1,8 @@
 #include "engine/self_replacement.h"
 
-#include "engine/downloader_thread.h"
+#include <optional>
+#include <string_view>
+
 #include "engine/file_md5.h"
 #include "engine/path_safety.h"
 #include "engine/stream_write.h"
@@ -11,53 +13,49 @@
 #include "engine/urls.h"
 #include "platform/beneath.h"
 #include "platform/files.h"
-#include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/text_rules.h"
 
 namespace engine {
 namespace {
 
-SelfReplacement Fail(TDownloaderThread& run, const std::u16string* message) {
+SelfReplacement Fail(StreamTarget& target, std::optional<std::u16string_view> message) {
   // A partial or failed successor is never left for a later run to start.
-  run.DiscardPartialFile();
-  if (run.StopRequested()) return SelfReplacement::kFailed;
-  if (message) {
-    platform::ShowMessageBox(*message, u"Unable to download...", platform::MessageIcon::kError);
-  }
-  run.ShowStatus(TextId::kCouldNotUpdate);
+  target.DiscardPartialFile();
+  target.view.FailUpdate(message);
   return SelfReplacement::kFailed;
 }
 
 // Fetches the new launcher beside the running one; true when its stream ended, else why not.
-bool FetchSuccessor(TDownloaderThread& run, const File& entry, std::u16string& failure) {
+bool FetchSuccessor(std::u16string_view baseAddress, TransferSetup& transfer, StreamTarget& target,
+                    const File& entry, std::u16string& failure) {
   DownloadList list = {entry, File()};
-  run.urlText = LauncherUrl(run.settings.baseAddress, entry.path);
-  SetTransferOptions(transferHandle.get(), run, StreamWriteCallback);
-  run.BeginTransfers(list, entry.size);
-  const StreamOutcome outcome = PerformStreamTransfer(transferHandle.get(), run);
+  transfer.urlText = LauncherUrl(baseAddress, entry.path);
+  SetTransferOptions(transferHandle.get(), transfer, StreamWriteCallback, &target);
+  target.BeginTransfers(list, entry.size);
+  const StreamOutcome outcome = PerformStreamTransfer(transferHandle.get(), target, transfer);
   const bool fetched = outcome.completed;
   failure = outcome.failure;
   // A body that ends before its stream does leaves the cursor on the entry.
-  const bool complete = fetched && run.cursor == 1;
-  run.downloadList = nullptr;
+  const bool complete = fetched && target.cursor == 1;
+  target.EndTransfers();
   return complete;
 }
 
-bool SameAsRunning(TDownloaderThread& run, const File& entry) {
+bool SameAsRunning(const std::u16string& executablePath, const File& entry) {
   Md5Digest digest;
   // NOTE: a launcher that cannot read itself has shown why; it is then replaced, which is what an
   // unreadable launcher needs most.
-  return FileMd5(run.settings.executablePath, digest) && digest == entry.hash;
+  return FileMd5(executablePath, digest) && digest == entry.hash;
 }
 
 }  // namespace
 
-std::u16string WriteUpdateScript(TDownloaderThread& run, const File& entry) {
-  const std::u16string& folder = run.settings.programFolder;
+std::u16string WriteUpdateScript(const DownloadSettings& settings, const File& entry) {
+  const std::u16string& folder = settings.programFolder;
   const std::u16string path = folder + kUpdateScriptName;
   const UpdateScriptInput input{
-      platform::CurrentProcessId(), std::u16string(platform::FileName(run.settings.executablePath)),
+      platform::CurrentProcessId(), std::u16string(platform::FileName(settings.executablePath)),
       entry.path, platform::FileExists(folder + entry.path + u".new"), folder};
   const std::string text = UpdateScriptText(input);
   // Written without following a link that was planted after the check before the fetch.
@@ -66,32 +64,30 @@ std::u16string WriteUpdateScript(TDownloaderThread& run, const File& entry) {
              : u"";
 }
 
-SelfReplacement ReplaceSelf(TDownloaderThread& run, File entry) {
-  if (SameAsRunning(run, entry)) return SelfReplacement::kNotNeeded;
+SelfReplacement ReplaceSelf(const DownloadSettings& settings, TransferSetup& transfer,
+                            StreamTarget& target, File entry) {
+  if (SameAsRunning(settings.executablePath, entry)) return SelfReplacement::kNotNeeded;
   // The names go into a script that runs elevated: nothing that its interpreter could read as more
   // than a name may reach it.
   if (!IsScriptSafeName(entry.path) ||
-      !IsScriptSafeName(platform::FileName(run.settings.executablePath))) {
-    const std::u16string message =
-        u"The launcher cannot be replaced safely: \"" + entry.path + u"\"";
-    return Fail(run, &message);
+      !IsScriptSafeName(platform::FileName(settings.executablePath))) {
+    return Fail(target, u"The launcher cannot be replaced safely: \"" + entry.path + u"\"");
   }
-  const std::u16string& folder = run.settings.programFolder;
+  const std::u16string& folder = settings.programFolder;
   RefuseLinkOnPath(folder, entry.path);
   RefuseLinkOnPath(folder, entry.path + u".new");
   RefuseLinkOnPath(folder, kUpdateScriptName);
-  run.ShowStatus(TextId::kDownloading, entry.path);
+  target.view.ShowStatus(TextId::kDownloading, entry.path);
   std::u16string failure;
-  if (!FetchSuccessor(run, entry, failure)) {
-    const std::u16string message = WithReason(entry.path, failure);
-    return Fail(run, &message);
+  if (!FetchSuccessor(settings.baseAddress, transfer, target, entry, failure)) {
+    return Fail(target, WithReason(entry.path, failure));
   }
-  if (run.digestFailed) return Fail(run, nullptr);
+  if (target.digestFailed) return Fail(target, std::nullopt);
   transferHandle.reset();
 
-  const std::u16string script = WriteUpdateScript(run, entry);
+  const std::u16string script = WriteUpdateScript(settings, entry);
   if (!script.empty()) platform::StartHiddenScript(script);
-  run.settings.process->Terminate();
+  settings.process->Terminate();
   return SelfReplacement::kTerminating;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "engine/downloader_thread.h"
 #include "engine/list_signature.h"
 #include "engine/path_safety.h"
 #include "engine/stored_timestamp.h"
@@ -65,16 +64,16 @@ std::size_t SignatureWriteCallback(char* data, std::size_t size, std::size_t cou
 }
 
 // The signature file's bytes, or nothing with the reason put in `failure`.
-std::optional<std::string> FetchSignature(TDownloaderThread& run, std::u16string& failure) {
-  run.urlText = ListUrl(run.settings.baseAddress) + ".sig";
+std::optional<std::string> FetchSignature(std::u16string_view baseAddress, TransferSetup& transfer,
+                                          std::u16string& failure) {
+  transfer.urlText = ListUrl(baseAddress) + ".sig";
   CURL* const handle = transferHandle.get();
   std::string bytes;
-  SetTransferOptions(handle, run, SignatureWriteCallback);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bytes);
+  SetTransferOptions(handle, transfer, SignatureWriteCallback, &bytes);
   const CURLcode result = PerformTransfer(handle);
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-  const std::u16string reason = result != CURLE_OK  ? TransferFailureReason(handle, result, run)
+  const std::u16string reason = result != CURLE_OK ? TransferFailureReason(handle, result, transfer)
                                 : status / 100 != 2 ? StatusFailureText(handle)
                                                     : u"";
   curl_easy_reset(handle);
@@ -107,17 +106,19 @@ std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_vie
   return VersionRefusal(*signature, list, newest);
 }
 
-TrustedList FetchTrustedList(TDownloaderThread& run) {
-  TrustedList trusted{FetchFileList(run), std::nullopt};
+TrustedList FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer,
+                             RunView& view, SpeedSample& speed) {
+  TrustedList trusted{FetchFileList(settings.baseAddress, transfer, view, speed), std::nullopt};
   ListFetch& fetched = trusted.fetch;
-  if (!fetched.body || run.settings.listKey.empty()) return trusted;
-  std::optional<std::string> signatureFile = FetchSignature(run, fetched.failure);
+  if (!fetched.body || settings.listKey.empty()) return trusted;
+  std::optional<std::string> signatureFile =
+      FetchSignature(settings.baseAddress, transfer, fetched.failure);
   if (signatureFile) {
     const std::u16string path =
-        StateFilePath(run.settings.programFolder, run.settings.gameExePath, kAcceptedListName);
+        StateFilePath(settings.programFolder, settings.gameExePath, kAcceptedListName);
     const AcceptedList newest = ReadAcceptedList(path);
     fetched.failure =
-        ListRefusal(run.settings.listKey, *signatureFile, *fetched.body, newest, UtcSeconds());
+        ListRefusal(settings.listKey, *signatureFile, *fetched.body, newest, UtcSeconds());
     if (fetched.failure.empty()) {
       const AcceptedList accepted =
           AcceptedListOf(ReadListSignature(*signatureFile)->version, *fetched.body);
@@ -129,9 +130,9 @@ TrustedList FetchTrustedList(TDownloaderThread& run) {
   return trusted;
 }
 
-void RecordAcceptedList(const TDownloaderThread& run, const AcceptedList& record) {
-  const std::u16string& folder = run.settings.programFolder;
-  const std::u16string relative = StateFilePath(u"", run.settings.gameExePath, kAcceptedListName);
+void RecordAcceptedList(const DownloadSettings& settings, const AcceptedList& record) {
+  const std::u16string& folder = settings.programFolder;
+  const std::u16string relative = StateFilePath(u"", settings.gameExePath, kAcceptedListName);
   RefuseLinkOnPath(folder, relative);
   RefuseLinkOnPath(folder, relative + u".new");
   const std::size_t separator = relative.find_last_of(u"\\/");

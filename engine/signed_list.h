@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/accepted_list.h"
+#include "engine/download_settings.h"
 #include "engine/list_transfer.h"
 
 namespace engine {
@@ -25,14 +26,16 @@ struct TrustedList {
   std::optional<AcceptedList> record;
 };
 
-// FetchFileList, then, when the run has a key, files.xml.sig from the same base address under the
-// same rules: a list it refuses becomes a failure that says why. Nothing is written: an accepted
-// list that differs from data.ver comes with its record, for RecordAcceptedList once the run has
-// read the list and found nothing to refuse in it. Without a key this is FetchFileList alone.
-TrustedList FetchTrustedList(TDownloaderThread& run);
+// FetchFileList, then, when `settings` hold a key, files.xml.sig from the same base address under
+// the same rules: a list it refuses becomes a failure that says why. Nothing is written: an
+// accepted list that differs from data.ver comes with its record, for RecordAcceptedList once the
+// run has read the list and found nothing to refuse in it. Without a key this is FetchFileList
+// alone.
+TrustedList FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer,
+                             RunView& view, SpeedSample& speed);
 
 // Writes `record` to data.ver, before anything else the run writes, through no link; throws
 // platform::Exception when it cannot be written.
-void RecordAcceptedList(const TDownloaderThread& run, const AcceptedList& record);
+void RecordAcceptedList(const DownloadSettings& settings, const AcceptedList& record);
 
 }  // namespace engine

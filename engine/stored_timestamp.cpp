@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "platform/beneath.h"
+#include "platform/exception.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace engine {
 
@@ -46,6 +48,16 @@ bool WriteStoredTimestamp(std::u16string_view folder, std::u16string_view relati
   std::array<std::byte, 8> bytes;
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>(bits >> (8 * i));
   return platform::WriteWholeFileBeneath(folder, relative, bytes);
+}
+
+void StoredTimestampFile::Store(double timestamp) {
+  if (timestamp == value_) return;
+  if (!WriteStoredTimestamp(folder_, relative_, timestamp)) {
+    throw platform::Exception(
+        u"Cannot create file \"" + folder_ + relative_ + u"\". " +
+        platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));
+  }
+  value_ = timestamp;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // bytes of a little-endian IEEE-754 double in the game executable's folder.
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -24,5 +25,30 @@ double ReadStoredTimestamp(std::u16string_view path);
 // could not be created, written or flushed.
 bool WriteStoredTimestamp(std::u16string_view folder, std::u16string_view relative,
                           double timestamp);
+
+// data.dat as one update run keeps it: the timestamp it holds, changed only through Store. What it
+// holds when the run ends is the run's result, the next run's stored timestamp.
+class StoredTimestampFile {
+ public:
+  // data.dat beside `gameExecutable` below `programFolder` (with its trailing separator), holding
+  // `timestamp`.
+  StoredTimestampFile(std::u16string programFolder, std::u16string_view gameExecutable,
+                      double timestamp)
+      : folder_(std::move(programFolder)),
+        relative_(DataDatPath(u"", gameExecutable)),
+        value_(timestamp) {}
+
+  double Value() const { return value_; }
+  // data.dat's path below the program folder.
+  const std::u16string& RelativePath() const { return relative_; }
+  // Writes `timestamp` when it differs from the value held; throws platform::Exception naming the
+  // file and the error code when it cannot be written.
+  void Store(double timestamp);
+
+ private:
+  std::u16string folder_;
+  std::u16string relative_;
+  double value_;
+};
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // The numbers of a language block's texts. The update run shows a status as text `id` and records
 // it in the status label's Tag as +id (the text alone) or -id (the text followed by a path), so a
 // frontend can render the same status again in another language.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -38,6 +40,24 @@ constexpr std::int32_t StatusCode(TextId id) {
 constexpr std::int32_t StatusCodeWithArgument(TextId id) {
   return -static_cast<std::int32_t>(id);
 }
+// A text's place in a language block.
+constexpr std::size_t TextIndex(TextId id) {
+  return static_cast<std::size_t>(id);
+}
+
+// A status as a Tag records it: the text shown, and whether an argument follows it.
+struct TaggedStatus {
+  TextId text = TextId::kFontPair;
+  bool withArgument = false;
+  bool operator==(const TaggedStatus&) const = default;
+};
+// The status that a Tag records; nothing for Tag 0, which records none.
+constexpr std::optional<TaggedStatus> DecodeStatus(std::int32_t code) {
+  if (code == 0) return std::nullopt;
+  const std::int64_t magnitude = code < 0 ? -std::int64_t{code} : code;
+  return TaggedStatus{static_cast<TextId>(magnitude), code < 0};
+}
+
 // The status that ends a run with the Start button enabled: the files are up to date.
 constexpr bool IsFinishedStatus(std::int32_t code) {
   return code == StatusCode(TextId::kDownloadComplete) || code == StatusCode(TextId::kUpToDate);

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include "engine/downloader_thread.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -34,13 +33,13 @@ std::u16string StatusFailureText(CURL* handle) {
   return u"The server answered with HTTP status " + platform::DecimalText(status) + u".";
 }
 
-std::u16string TransferFailureReason(CURL* handle, CURLcode result, const TDownloaderThread& run) {
+std::u16string TransferFailureReason(CURL* handle, CURLcode result, const TransferSetup& transfer) {
   if (result == CURLE_OPERATION_TIMEDOUT) return u"The server stopped answering.";
   if (result == CURLE_HTTP_RETURNED_ERROR) return StatusFailureText(handle);
   if (IsSecureConnectionFailure(result)) {
     // libcurl's own words name what was wrong with the certificate or the handshake.
-    const char* reason =
-        run.transferError[0] != '\0' ? run.transferError.data() : curl_easy_strerror(result);
+    const char* reason = transfer.transferError[0] != '\0' ? transfer.transferError.data()
+                                                           : curl_easy_strerror(result);
     return u"Secure connection failed: " + platform::Utf16FromUtf8(reason);
   }
   return u"";

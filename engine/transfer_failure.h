@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "engine/transfer_setup.h"
+
 namespace engine {
 
-class TDownloaderThread;
-
 // The reason for `result` of the transfer just performed on `handle` (set up by
-// SetTransferOptions for `run`); empty for success and for failures the launcher's own message
-// already covers (a refused connection, a cut body).
-std::u16string TransferFailureReason(CURL* handle, CURLcode result, const TDownloaderThread& run);
+// SetTransferOptions with `transfer`, whose error buffer it reads); empty for success and for
+// failures the launcher's own message already covers (a refused connection, a cut body).
+std::u16string TransferFailureReason(CURL* handle, CURLcode result, const TransferSetup& transfer);
 
 // "The server answered with HTTP status N." for the answer of the transfer just performed.
 std::u16string StatusFailureText(CURL* handle);

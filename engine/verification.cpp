@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/downloader_thread.h"
 #include "engine/file_md5.h"
 #include "platform/files.h"
 
@@ -66,12 +65,12 @@ std::int64_t Prune(DownloadList& list) {
 
 }  // namespace
 
-std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
-                         double storedTimestamp, unsigned workers) {
-  if (run.StopRequested()) return 0;
+std::int64_t VerifyFiles(const DownloadSettings& settings, RunView& view, DownloadList& list,
+                         bool quick, double storedTimestamp, unsigned workers) {
+  if (view.StopRequested()) return 0;
   MoveCriticalFirst(list);
-  run.pending.SetTotalMax(static_cast<std::int64_t>(list.size())).SetTotalPosition(0);
-  run.ShowStatus(TextId::kChecking);
+  view.pending.SetTotalMax(static_cast<std::int64_t>(list.size())).SetTotalPosition(0);
+  view.ShowStatus(TextId::kChecking);
 
   std::mutex mutex;
   std::int32_t nextIndex = 0;
@@ -79,10 +78,10 @@ std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
   const CheckShared shared{list,
                            nextIndex,
                            mutex,
-                           *run.settings.totalBar,
-                           *run.settings.uiThread,
-                           run.settings.programFolder,
-                           run.StopToken()};
+                           *settings.totalBar,
+                           *settings.uiThread,
+                           settings.programFolder,
+                           view.StopToken()};
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   {
     std::vector<std::unique_ptr<TCheckerThread>> checkers;
@@ -94,8 +93,8 @@ std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
   }
   const std::int64_t total = Prune(list);
   if (!list.empty()) list.push_back(File());
-  run.pending.SetStatusText(u"");
-  run.Post();
+  view.pending.SetStatusText(u"");
+  view.Post();
   return total;
 }
 

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "engine/download_list.h"
+#include "engine/download_settings.h"
+#include "engine/run_view.h"
 #include "engine/ui_seam.h"
 
 namespace engine {
-
-class TDownloaderThread;
 
 // What every worker of one verification shares.
 struct CheckShared {
@@ -49,12 +49,13 @@ class TCheckerThread {
   std::thread thread_;
 };
 
-// Moves critical entries first, checks the list with `workers` checkers (0: one per logical
-// processor) and prunes it to the entries to fetch, followed by the end marker when any remain;
-// returns the sum of their sizes, the download phase's total. Returns 0 at once, the list as it
-// was, when the run was asked to stop; a stop during the check ends the workers early, and the
-// caller must then not use the list.
-std::int64_t VerifyFiles(TDownloaderThread& run, DownloadList& list, bool quick,
-                         double storedTimestamp, unsigned workers = 0);
+// Moves critical entries first, checks the list against the program folder of `settings` with
+// `workers` checkers (0: one per logical processor), which move the total bar of `settings`, and
+// prunes it to the entries to fetch, followed by the end marker when any remain; returns the sum
+// of their sizes, the download phase's total. Returns 0 at once, the list as it was, when the run
+// was asked to stop; a stop during the check ends the workers early, and the caller must then not
+// use the list.
+std::int64_t VerifyFiles(const DownloadSettings& settings, RunView& view, DownloadList& list,
+                         bool quick, double storedTimestamp, unsigned workers = 0);
 
 }  // namespace engine

@@ -14,4 +14,8 @@ std::int64_t PerformanceFrequency() {
   return 1'000'000'000;
 }
 
+std::uint32_t TickCount() {
+  return static_cast<std::uint32_t>(PerformanceCounter() / 1'000'000);
+}
+
 }  // namespace platform

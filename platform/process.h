@@ -1,5 +1,5 @@
 #pragma once
-// Ending the process, and processes that outlive it.
+// The process: ending it, its environment, and programs started from it that outlive it.
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +10,15 @@ namespace platform {
 [[noreturn]] void ExitProcessNow(int code);
 
 std::uint32_t CurrentProcessId();
+
+// Sets a variable of this process's environment; programs started later inherit it.
+bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value);
+
+// Starts a program and forgets it: no handle inherited, this process's environment, the current
+// folder left as it is. Windows runs `applicationName` with `commandLine` as given; POSIX runs the
+// file `applicationName` with its own path as its only argument (no shell), which is what the
+// command line of a quoted path says. False when it could not start.
+bool StartProgram(std::u16string_view applicationName, std::u16string_view commandLine);
 
 // Starts a script of the platform's command interpreter (Windows: cmd.exe; POSIX: /bin/sh) with no
 // window, detached from this process, in the script's own folder. False when it could not start.

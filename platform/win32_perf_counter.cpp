@@ -16,4 +16,8 @@ std::int64_t PerformanceFrequency() {
   return frequency.QuadPart;
 }
 
+std::uint32_t TickCount() {
+  return GetTickCount();
+}
+
 }  // namespace platform

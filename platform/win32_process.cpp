@@ -1,12 +1,42 @@
 #include <windows.h>
+// NOTE: <windows.h> names SetEnvironmentVariableW so; ours is the portable function of process.h.
+#undef SetEnvironmentVariable
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/process.h"
 #include "platform/win32_text.h"
 
 namespace platform {
+namespace {
+
+struct ProcessStart {
+  const wchar_t* application = nullptr;  // null: the command line's first token names it
+  DWORD flags = 0;
+  WORD show = SW_SHOW;
+  const wchar_t* folder = nullptr;  // null: this process's current folder
+};
+
+// Starts a program with `command` as its command line (CreateProcessW may write into it), no
+// handle inherited, this process's environment, and closes its handles at once.
+bool StartDetached(const ProcessStart& start, std::wstring command) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = start.show;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(start.application, command.data(), nullptr, nullptr, FALSE, start.flags,
+                      nullptr, start.folder, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+}  // namespace
 
 void ExitProcessNow(int code) {
   std::fflush(nullptr);
@@ -15,6 +45,16 @@ void ExitProcessNow(int code) {
 
 std::uint32_t CurrentProcessId() {
   return GetCurrentProcessId();
+}
+
+bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value) {
+  return ::SetEnvironmentVariableW(WideZ(name).c_str(), WideZ(value).c_str()) != FALSE;
+}
+
+bool StartProgram(std::u16string_view applicationName, std::u16string_view commandLine) {
+  const std::wstring application = WideZ(applicationName);
+  return StartDetached({.application = application.empty() ? nullptr : application.c_str()},
+                       WideZ(commandLine));
 }
 
 // NOTE: the interpreter is named with its full system path and the script is quoted: an unquoted
@@ -30,19 +70,11 @@ bool StartHiddenScript(std::u16string_view scriptPath) {
   std::wstring command = L"cmd.exe /d /s /c \"\"" + WideZ(scriptPath) + L"\"\"";
   const std::wstring script = WideZ(scriptPath);
   const std::wstring folder = script.substr(0, script.find_last_of(L"\\/") + 1);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(interpreter.c_str(), command.data(), nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW, nullptr, folder.empty() ? nullptr : folder.c_str(),
-                      &startup, &process)) {
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
+  return StartDetached({.application = interpreter.c_str(),
+                        .flags = CREATE_NO_WINDOW,
+                        .show = SW_HIDE,
+                        .folder = folder.empty() ? nullptr : folder.c_str()},
+                       std::move(command));
 }
 
 }  // namespace platform

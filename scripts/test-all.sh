@@ -3,9 +3,10 @@
 # format and the size and complexity of production functions, builds each configuration once and
 # tests it: the release build natively (every test, the slow integration and window suites
 # included), the Windows build under Wine (every test), the release archives made from those two
-# builds and the operator's path through them, the ASan+UBSan and TSan builds (every test but the
-# slow suites, which the release build ran), and a short fuzzing run. Stops at the first failing
-# stage.
+# builds and the operator's path through them, the ASan+UBSan build (every test but the slow
+# suites, which the release build ran, then a short run of each fuzzer it carries), and the TSan
+# build (the same tests). Tests run two at a time, as CI machines have two cores. Stops at the
+# first failing stage and prints each stage's time at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,12 +14,14 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 FUZZERS=(file_list settings list_signature bz2_stream batch_request image_pack frame_strip
   pe_resources elf_resources)
 passed=0
+times=()
 
 stage() {
   echo "==== $1" >&2
   local start=$SECONDS
   "$@"
   echo "==== $1 done in $((SECONDS - start)) s" >&2
+  times+=("$1 $((SECONDS - start)) s")
   passed=$((passed + 1))
 }
 
@@ -36,7 +39,7 @@ format_check() {
 
 native() {
   build release
-  ctest --preset release
+  ctest --preset release --parallel 2
 }
 
 # A prefix of our own keeps the run away from the user's Wine setup; no Mono or Gecko prompts.
@@ -50,7 +53,7 @@ windows() {
   MINGW_DEPS_PREFIX="$prefix" build mingw64
   # publish_parity and the servers' end-to-end tests also run the native stage's programs.
   wine_environment
-  ctest --preset mingw64
+  ctest --preset mingw64 --parallel 2
   wineserver -k || true
 }
 
@@ -67,21 +70,35 @@ sanitized() {
   build "$1"
   ctest --preset "$1" --label-exclude slow --parallel 2
 }
-asan() { sanitized asan; }
+
+# Each fuzzer from its seed corpus for a short while, two at a time.
+fuzz_one() {
+  local corpus
+  corpus=$(mktemp -d)
+  "build/asan/fuzz/$1_fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+    "$corpus" "fuzz/corpus/$1" >"$corpus.log" 2>&1 || {
+    cat "$corpus.log" >&2
+    return 1
+  }
+  grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done)" "$corpus.log" |
+    sed "s/^/$1: /" >&2
+  rm -rf "$corpus" "$corpus.log"
+}
+fuzz() {
+  export FUZZ_SECONDS
+  export -f fuzz_one
+  printf '%s\n' "${FUZZERS[@]}" | xargs -P 2 -I{} bash -c 'fuzz_one "$1"' _ {}
+}
+
+# The clang ASan+UBSan build also carries the fuzzers.
+asan() {
+  sanitized asan
+  fuzz
+}
 tsan() { sanitized tsan; }
 
-fuzz() {
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz --target "${FUZZERS[@]/%/_fuzzer}"
-  local target
-  for target in "${FUZZERS[@]}"; do
-    local corpus
-    corpus=$(mktemp -d)
-    build/fuzz/fuzz/${target}_fuzzer -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
-      "$corpus" "fuzz/corpus/$target"
-    rm -rf "$corpus"
-  done
-}
+# Each finished stage's time, printed however the run ends.
+trap '[ ${#times[@]} -eq 0 ] || printf "%s\n" "${times[@]}" >&2' EXIT
 
 bash scripts/install-deps.sh
 stage format_check
@@ -91,5 +108,4 @@ stage windows
 stage release
 stage asan
 stage tsan
-stage fuzz
 echo "stages: $passed passed, 0 failed"

@@ -76,8 +76,9 @@ PictureSource DecodingOnce(PictureSource source) {
 
 Form::Form(WindowSystem& system, const FormLayout& layout, std::u16string caption, bool ownedByMain)
     : system_(system),
+      guard_(*this, caption),
       window_(system.CreateLayerWindow(
-          {layout.width, layout.height, std::move(caption), ownedByMain}, *this)),
+          {layout.width, layout.height, std::move(caption), ownedByMain}, guard_)),
       width_(layout.width),
       height_(layout.height),
       pacer_(system, window_, kFrameTimer) {}

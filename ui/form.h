@@ -12,6 +12,7 @@
 #include "skin/surface.h"
 #include "ui/form_layout.h"
 #include "ui/frame_pacer.h"
+#include "ui/guarded_events.h"
 #include "ui/image_control.h"
 #include "ui/label_control.h"
 #include "ui/picture_button.h"
@@ -33,7 +34,9 @@ PictureSource DecodingOnce(PictureSource source);
 
 class Form : public WindowEvents {
  public:
-  // Creates the form's window (not yet shown) with the layout's client size.
+  // Creates the form's window (not yet shown) with the layout's client size. The system delivers
+  // the window's events to the handlers below through a guard: an exception that leaves one is
+  // shown in the standard exception box with the caption as title, and the program goes on.
   Form(WindowSystem& system, const FormLayout& layout, std::u16string caption, bool ownedByMain);
   ~Form() override;
 
@@ -83,6 +86,7 @@ class Form : public WindowEvents {
   void SetHover(PictureButton* button);
 
   WindowSystem& system_;
+  GuardedEvents guard_;  // what the window system calls: this form's handlers, guarded
   WindowId window_;
   int width_;
   int height_;

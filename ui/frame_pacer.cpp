@@ -1,17 +1,19 @@
 #include "ui/frame_pacer.h"
 
+#include <utility>
+
 #include "ui/window_system.h"
 
 namespace ui {
 
-FramePacer::FramePacer(WindowSystem& system, WindowId window, TimerId timer)
-    : system_(system), window_(window), timer_(timer) {}
+FramePacer::FramePacer(WindowSystem& system, WindowId window, TimerId timer, Clock clock)
+    : system_(system), window_(window), timer_(timer), clock_(std::move(clock)) {}
 
 void FramePacer::Changed(const skin::Rect& area) {
   gathered_ = gathered_.Union(area);
   // Asked or waiting: the coming paint takes the area with it.
   if (state_ != State::kIdle) return;
-  const std::uint32_t since = system_.TickCount() - lastPaint_;  // wraps with the tick count
+  const std::uint32_t since = clock_() - lastPaint_;  // wraps with the tick count
   if (!paintedOnce_ || since >= kFrameMs) {
     Ask();
     return;
@@ -36,7 +38,7 @@ skin::Rect FramePacer::BeginPaint(const skin::Rect& dirty) {
   const skin::Rect area = dirty.Union(gathered_);
   gathered_ = {};
   paintedOnce_ = true;
-  lastPaint_ = system_.TickCount();
+  lastPaint_ = clock_();
   if (state_ == State::kAsked) state_ = State::kIdle;
   return area;
 }

@@ -4,7 +4,9 @@
 // receives, and a paint per change would spend the window thread (and, under Wine, the X server)
 // on pictures nobody can see. Window thread only.
 #include <cstdint>
+#include <functional>
 
+#include "platform/perf_counter.h"
 #include "skin/geometry.h"
 #include "ui/window_types.h"
 
@@ -17,8 +19,12 @@ class FramePacer {
   // The shortest time between two paints, in milliseconds (about 33 frames a second).
   static constexpr std::uint32_t kFrameMs = 30;
 
+  // Milliseconds that wrap at 2^32: the system's tick count, or a test's own clock.
+  using Clock = std::function<std::uint32_t()>;
+
   // `timer` is the window's timer that the pacer may use for itself.
-  FramePacer(WindowSystem& system, WindowId window, TimerId timer);
+  FramePacer(WindowSystem& system, WindowId window, TimerId timer,
+             Clock clock = platform::TickCount);
 
   TimerId Timer() const { return timer_; }
   // An area has changed: asks for a paint now when the last one is a frame old, else when the
@@ -39,6 +45,7 @@ class FramePacer {
   WindowSystem& system_;
   WindowId window_;
   TimerId timer_;
+  Clock clock_;
   State state_ = State::kIdle;
   skin::Rect gathered_;
   bool paintedOnce_ = false;

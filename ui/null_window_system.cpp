@@ -125,17 +125,6 @@ std::unique_ptr<NewsBrowser> NullWindowSystem::CreateNewsBrowser(WindowId /*pare
   return made;
 }
 
-bool NullWindowSystem::StartProgram(std::u16string_view applicationName,
-                                    std::u16string_view commandLine) {
-  started.push_back({std::u16string(applicationName), std::u16string(commandLine)});
-  return !startFails;
-}
-
-bool NullWindowSystem::SetEnvironmentVariable(std::u16string_view name, std::u16string_view value) {
-  environment[std::u16string(name)] = std::u16string(value);
-  return true;
-}
-
 void NullWindowSystem::ExitProcess(int code) {
   throw ProcessExit{code};
 }

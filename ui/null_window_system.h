@@ -68,10 +68,6 @@ class NullWindowSystem : public WindowSystem {
     std::vector<skin::Rect> invalidated;
     std::map<TimerId, std::uint32_t> timers;  // running timers and their intervals
   };
-  struct Started {
-    std::u16string applicationName;
-    std::u16string commandLine;
-  };
 
   // Screen size used to centre new windows.
   static constexpr int kScreenWidth = 1920;
@@ -103,9 +99,6 @@ class NullWindowSystem : public WindowSystem {
   std::unique_ptr<NewsBrowser> CreateNewsBrowser(WindowId parent, const skin::Rect& bounds,
                                                  NewsBrowserEvents& events) override;
   void OpenUrl(std::u16string_view url) override { opened.emplace_back(url); }
-  bool StartProgram(std::u16string_view applicationName, std::u16string_view commandLine) override;
-  bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value) override;
-  std::uint32_t TickCount() const override { return tickCount; }
   // Throws ProcessExit, so a test sees the code and the logic stops there as it would.
   [[noreturn]] void ExitProcess(int code) override;
 
@@ -134,10 +127,6 @@ class NullWindowSystem : public WindowSystem {
   NewsBrowserEvents* browserEvents = nullptr;
   skin::Rect browserBounds;
   std::vector<std::u16string> opened;
-  std::vector<Started> started;
-  bool startFails = false;
-  std::map<std::u16string, std::u16string> environment;
-  std::uint32_t tickCount = 0;
 };
 
 // What NullWindowSystem::ExitProcess throws.

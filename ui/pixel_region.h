@@ -1,10 +1,13 @@
 #pragma once
 // A window region built pixel-exactly from rectangles (OR) and single pixels (XOR), inside a
 // fixed frame (the window's client area; whatever lies outside it is never part of the region).
-// A backend turns its row runs into the system's region (an HRGN, X shapes).
+// A backend turns its row runs into the system's region (an HRGN, X shapes). Beside it, the scans
+// that a backend which cuts a window's shape itself (X11) makes of the skin and of a colour key.
 #include <vector>
 
 #include "skin/geometry.h"
+#include "skin/surface.h"
+#include "ui/alpha_bitmap.h"
 #include "ui/byte_grid.h"
 
 namespace ui {
@@ -37,5 +40,18 @@ class PixelRegion {
  private:
   ByteGrid members_;
 };
+
+// The runs of the picture's pixels that are not fully transparent, row by row from the top.
+std::vector<RegionRun> OpaqueRuns(const AlphaBitmap& bitmap);
+
+// The region's runs less the pure white (255, 255, 255) pixels of `shown`, the holes of a white
+// colour key. A row below the surface keeps its runs whole; in the surface's rows, what lies right
+// of it is left out.
+std::vector<RegionRun> RunsOutsideWhite(const PixelRegion& region, const skin::Surface& shown);
+
+// True when a pixel of `area` is pure white in one surface and not in the other: the colour key's
+// holes have changed there.
+bool WhitenessChanged(const skin::Surface& before, const skin::Surface& after,
+                      const skin::Rect& area);
 
 }  // namespace ui

@@ -30,4 +30,14 @@ class TextPainter {
                         std::u16string_view text, const FontSpec& font, TextAlign align) = 0;
 };
 
+// A painter that also measures: what a backend that lays out text itself (its own message boxes)
+// offers.
+class MeasuringTextPainter : public TextPainter {
+ public:
+  // The advance width of one line of `text`, and the distance between two lines, in pixels; 0
+  // when the painter has no font.
+  virtual int Width(std::u16string_view text, const FontSpec& font) = 0;
+  virtual int LineHeight(const FontSpec& font) = 0;
+};
+
 }  // namespace ui

@@ -3,8 +3,9 @@
 // COM pointers. Included only by win32_* sources, which need <windows.h> anyway.
 #include <windows.h>
 
-// NOTE: <windows.h> maps these names to their W functions; the window system's interface uses them
-// as method names, so the backend calls the W functions by their full names.
+// NOTE: <windows.h> maps these names to their W functions; the text painter's interface and
+// platform/process.h use them as names of their own, so the backend calls the W functions by their
+// full names.
 #undef DrawText
 #undef SetEnvironmentVariable
 

@@ -149,33 +149,6 @@ void Win32WindowSystem::OpenUrl(std::u16string_view url) {
   ShellExecuteW(MainHandle(), L"open", Z(url).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
-bool Win32WindowSystem::StartProgram(std::u16string_view applicationName,
-                                     std::u16string_view commandLine) {
-  const std::wstring application = Z(applicationName);
-  std::wstring command = Z(commandLine);  // CreateProcessW may write into it
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOW;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), command.data(), nullptr,
-                      nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
-}
-
-bool Win32WindowSystem::SetEnvironmentVariable(std::u16string_view name,
-                                               std::u16string_view value) {
-  return SetEnvironmentVariableW(Z(name).c_str(), Z(value).c_str()) != FALSE;
-}
-
-std::uint32_t Win32WindowSystem::TickCount() const {
-  return GetTickCount();
-}
-
 void Win32WindowSystem::ExitProcess(int code) {
   platform::ExitProcessNow(code);
 }

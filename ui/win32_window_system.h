@@ -72,9 +72,6 @@ class Win32WindowSystem : public WindowSystem {
   std::unique_ptr<NewsBrowser> CreateNewsBrowser(WindowId parent, const skin::Rect& bounds,
                                                  NewsBrowserEvents& events) override;
   void OpenUrl(std::u16string_view url) override;
-  bool StartProgram(std::u16string_view applicationName, std::u16string_view commandLine) override;
-  bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value) override;
-  std::uint32_t TickCount() const override;
   [[noreturn]] void ExitProcess(int code) override;
 
  private:

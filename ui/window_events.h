@@ -1,7 +1,7 @@
 #pragma once
 // What a window-system backend feeds back to the window logic, one object per top-level window.
 // Every call comes on the window thread, from the backend's message loop (or a modal loop nested
-// in it). Handlers may throw nothing: the logic catches what it must itself.
+// in it). What a backend is given may throw nothing: a form hands it a GuardedEvents.
 #include "skin/geometry.h"
 #include "ui/window_types.h"
 

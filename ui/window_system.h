@@ -46,23 +46,25 @@ class WindowSystem {
   virtual void DestroyLayerWindow(WindowId window) = 0;
   // Shows the window (the layout's windows are visible once created).
   virtual void ShowLayerWindow(WindowId window) = 0;
-  // Background layer: makes the window layered and hands it the picture with per-pixel alpha
-  // (UpdateLayeredWindow, ULW_ALPHA); the window takes the picture's size and keeps the picture.
+  // Background layer: the window shows the picture with its per-pixel alpha over whatever lies
+  // below it, takes the picture's size and keeps the picture; the logic paints it no more.
+  // (Win32: a layered window and UpdateLayeredWindow with ULW_ALPHA.)
   virtual void SetAlphaBitmap(WindowId window, const AlphaBitmap& bitmap) = 0;
   // Foreground layer: the window's region, owned by the window from then on; redraws.
   virtual void SetRegion(WindowId window, const PixelRegion& region) = 0;
-  // Foreground layer: makes the window layered with pure white (255, 255, 255) as its transparent
-  // colour key: those pixels show what lies below and let clicks through.
+  // Foreground layer: pure white (255, 255, 255) becomes the window's transparent colour key:
+  // those pixels show what lies below and let clicks through.
   virtual void EnableWhiteColourKey(WindowId window) = 0;
   // Copies the area `dirty` of `surface` (the whole client area, 24-bit) to the window now; the
   // surface is not kept.
   virtual void Present(WindowId window, const skin::Surface& surface, const skin::Rect& dirty) = 0;
-  // Asks for OnPaint of the area soon (coalesced, as InvalidateRect).
+  // Asks for OnPaint of the area soon; the areas asked for until then come in one OnPaint.
+  // (Win32: InvalidateRect.)
   virtual void Invalidate(WindowId window, const skin::Rect& area) = 0;
   // The window's rectangle on the screen; nothing when the system cannot tell.
   virtual std::optional<ScreenRect> WindowRect(WindowId window) const = 0;
-  // Moves the window's top-left corner, keeps its size, brings it to the top of the window order
-  // (SetWindowPos after HWND_TOP with SWP_NOSIZE only).
+  // Moves the window's top-left corner, keeps its size, and brings it to the top of the window
+  // order. (Win32: SetWindowPos with HWND_TOP and SWP_NOSIZE.)
   virtual void MoveWindowTo(WindowId window, int left, int top) = 0;
   virtual bool IsWindowEnabled(WindowId window) const = 0;
   // Starts the timer, or restarts it with a new interval; OnTimer comes every `interval` ms.
@@ -81,37 +83,28 @@ class WindowSystem {
   // modal loop (a message box) runs on the window thread. Set once, before the first Wake.
   virtual void SetWakeHandler(std::function<void()> drain) = 0;
   // Any thread: makes the window thread call the wake handler.
-  // NOTE: post the wake to a window, not to the thread: a modal loop (MessageBoxW) drops thread
-  // messages, and the run would then wait on a box that waits on the user.
+  // NOTE: the wake must reach a modal loop as well, or a run would wait on a box that waits on
+  // the user. (Win32: post it to a window, as MessageBoxW's loop drops thread messages.)
   virtual void Wake() = 0;
 
   // --- text ---
-  // Installs a TrueType font from its file's bytes for this process only (AddFontMemResourceEx).
-  // False when the system refuses it.
+  // Installs a TrueType font from its file's bytes for this process only; its faces are then
+  // there for the text painter. False when the system refuses it. (Win32: AddFontMemResourceEx.)
   virtual bool InstallPrivateFont(std::span<const std::byte> font) = 0;
   virtual TextPainter& Text() = 0;
 
   // --- the shell ---
-  // The taskbar button's progress of `mainWindow`, or null where the system has none (before
-  // Windows 7) or it cannot be made. Its SetProgressState may be called from any thread.
+  // The progress shown on the main window's taskbar entry (or a dock's icon), or null where the
+  // system has none or it cannot be made. Its SetProgressState may be called from any thread.
   virtual std::unique_ptr<engine::TaskbarSink> CreateTaskbar(WindowId mainWindow) = 0;
   // The news browser: a hidden child of `parent` at `bounds` (client coordinates); null when the
   // system has no browser control (e.g. no HTML engine). `events` must outlive it.
   virtual std::unique_ptr<NewsBrowser> CreateNewsBrowser(WindowId parent, const skin::Rect& bounds,
                                                          NewsBrowserEvents& events) = 0;
-  // Opens `url` in the user's browser, with the application's window as owner (ShellExecuteW
-  // "open", SW_SHOW). The result is not reported.
+  // Opens `url` in the user's browser on the application's behalf. The result is not reported.
+  // (Win32: ShellExecuteW "open" with the main window as owner.)
   virtual void OpenUrl(std::u16string_view url) = 0;
-  // Starts a program and forgets it: application name and command line as given, handles not
-  // inherited, this process's environment, the current folder left as it is; the process and
-  // thread handles are closed at once. False when it could not start.
-  virtual bool StartProgram(std::u16string_view applicationName,
-                            std::u16string_view commandLine) = 0;
-  // Sets a variable of this process's environment (inherited by programs started later).
-  virtual bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value) = 0;
-  // Milliseconds since the system started, wrapping at 2^32 (GetTickCount).
-  virtual std::uint32_t TickCount() const = 0;
-  // Ends the process at once with `code` (ExitProcess); any thread.
+  // Ends the process at once with `code`; any thread.
   [[noreturn]] virtual void ExitProcess(int code) = 0;
 };
 

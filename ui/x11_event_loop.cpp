@@ -5,17 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 
+#include "platform/perf_counter.h"
 #include "ui/x11_window_system.h"
 
 namespace ui::x11 {
 
 std::uint64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+  return static_cast<std::uint64_t>(platform::PerformanceCounter() /
+                                    (platform::PerformanceFrequency() / 1000));
 }
 
 namespace {

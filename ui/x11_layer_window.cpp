@@ -27,45 +27,19 @@ void RemoveDecorations(Display* display, Window window) {
                   reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-bool IsWhite(const std::uint8_t* pixel) {
-  return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255;
-}
-
-// True when a pixel of `area` is pure white in one surface and not in the other.
-bool WhitenessChanged(const skin::Surface& before, const skin::Surface& after,
-                      const skin::Rect& area) {
-  for (auto y = area.top; y < area.bottom; ++y) {
-    const std::uint8_t* old = before.Row(static_cast<int>(y)).data() + area.left * 3;
-    const std::uint8_t* now = after.Row(static_cast<int>(y)).data() + area.left * 3;
-    for (auto x = area.left; x < area.right; ++x, old += 3, now += 3) {
-      if (IsWhite(old) != IsWhite(now)) return true;
-    }
+// Sets the window's shape to the runs: one rectangle of one row each.
+void SetShape(Display* display, Window window, const std::vector<RegionRun>& runs) {
+  std::vector<XRectangle> rectangles;
+  rectangles.reserve(runs.size());
+  for (const RegionRun& run : runs) {
+    rectangles.push_back({static_cast<short>(run.left), static_cast<short>(run.y),
+                          static_cast<unsigned short>(run.right - run.left), 1});
   }
-  return false;
+  XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rectangles.data(),
+                          static_cast<int>(rectangles.size()), ShapeSet, Unsorted);
 }
 
 }  // namespace
-
-// The runs of pixels that are not fully transparent, row by row.
-std::vector<XRectangle> OpaqueRuns(const AlphaBitmap& bitmap) {
-  std::vector<XRectangle> runs;
-  for (int y = 0; y < bitmap.height; ++y) {
-    const auto row = bitmap.Row(y);
-    for (int x = 0; x < bitmap.width;) {
-      int end = x;
-      while (end < bitmap.width && row[static_cast<std::size_t>(end) * 4 + 3] != 0) ++end;
-      AppendRun(runs, y, x, end);
-      x = end + 1;
-    }
-  }
-  return runs;
-}
-
-void AppendRun(std::vector<XRectangle>& rectangles, int y, int left, int right) {
-  if (right <= left) return;
-  rectangles.push_back({static_cast<short>(left), static_cast<short>(y),
-                        static_cast<unsigned short>(right - left), 1});
-}
 
 LayerWindow::LayerWindow(Display* display, WindowEvents& events, int width, int height, bool argb,
                          Window owner, const std::u16string& caption)
@@ -147,8 +121,7 @@ void LayerWindow::SetAlphaBitmap(const AlphaBitmap& bitmap) {
   pending_.reset();
   if (depth_ != 32) {
     shape_ = OpaqueRuns(bitmap);
-    XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, shape_.data(),
-                            static_cast<int>(shape_.size()), ShapeSet, Unsorted);
+    SetShape(display_, window_, shape_);
   }
   XClearWindow(display_, window_);
   XFlush(display_);
@@ -164,40 +137,13 @@ void LayerWindow::EnableWhiteColourKey() {
   UpdateShape();
 }
 
-std::vector<XRectangle> LayerWindow::ShapeRectangles() const {
-  std::vector<XRectangle> rectangles;
-  for (const RegionRun& run : region_->Runs()) {
-    if (!colourKey_ || run.y >= shown_.Height()) {
-      AppendRun(rectangles, run.y, run.left, run.right);
-      continue;
-    }
-    const auto row = shown_.Row(run.y);
-    const int right = std::min(run.right, shown_.Width());
-    for (int x = run.left; x < right;) {
-      int end = x;
-      while (end < right && !IsWhite(&row[end * 3])) ++end;
-      AppendRun(rectangles, run.y, x, end);
-      x = end + 1;
-    }
-  }
-  return rectangles;
-}
-
-bool SameRectangles(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](const XRectangle& l, const XRectangle& r) {
-           return l.x == r.x && l.y == r.y && l.width == r.width && l.height == r.height;
-         });
-}
-
 // The shape is set again only when it changed: a shape change makes the server expose the window.
 void LayerWindow::UpdateShape() {
   if (!region_) return;
-  std::vector<XRectangle> rectangles = ShapeRectangles();
-  if (SameRectangles(rectangles, shape_) && !shape_.empty()) return;
-  shape_ = std::move(rectangles);
-  XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, shape_.data(),
-                          static_cast<int>(shape_.size()), ShapeSet, Unsorted);
+  std::vector<RegionRun> runs = colourKey_ ? RunsOutsideWhite(*region_, shown_) : region_->Runs();
+  if (runs == shape_ && !shape_.empty()) return;
+  shape_ = std::move(runs);
+  SetShape(display_, window_, shape_);
 }
 
 void LayerWindow::Present(const skin::Surface& surface, const skin::Rect& dirty) {
@@ -233,13 +179,7 @@ void LayerWindow::Redraw(const skin::Rect& dirty) {
 void LayerWindow::Invalidate(const skin::Rect& area) {
   // A layer with a skin picture is not painted by the logic, as a layered window on Windows is not.
   if (background_ != None) return;
-  if (!pending_) {
-    pending_ = area;
-    return;
-  }
-  pending_ =
-      skin::Rect{std::min(pending_->left, area.left), std::min(pending_->top, area.top),
-                 std::max(pending_->right, area.right), std::max(pending_->bottom, area.bottom)};
+  pending_ = pending_ ? pending_->Union(area) : area;
 }
 
 void LayerWindow::PaintPending() {

@@ -57,7 +57,6 @@ class LayerWindow {
   void CreateWindow(int width, int height, bool argb, Window owner);
   void SetHints(Window owner, const std::u16string& caption);
   void UpdateShape();
-  std::vector<XRectangle> ShapeRectangles() const;
 
   Display* display_;
   WindowEvents& events_;
@@ -72,14 +71,9 @@ class LayerWindow {
   std::optional<PixelRegion> region_;
   bool colourKey_ = false;
   bool iconPending_ = false;
-  std::vector<XRectangle> shape_;
+  std::vector<RegionRun> shape_;
   std::optional<skin::Rect> pending_;
   std::map<std::uint32_t, Timer> timers_;
 };
-
-// Adds the shape rectangle of pixels [left, right) of row y; nothing when the run is empty.
-void AppendRun(std::vector<XRectangle>& rectangles, int y, int left, int right);
-// The shape of a picture's pixels that are not fully transparent.
-std::vector<XRectangle> OpaqueRuns(const AlphaBitmap& bitmap);
 
 }  // namespace ui::x11

@@ -14,7 +14,7 @@ struct FT_FaceRec_;  // FreeType's face; its headers stay in the source
 
 namespace ui::x11 {
 
-class FreeTypeTextPainter : public TextPainter {
+class FreeTypeTextPainter : public MeasuringTextPainter {
  public:
   FreeTypeTextPainter();
   ~FreeTypeTextPainter() override;
@@ -27,10 +27,8 @@ class FreeTypeTextPainter : public TextPainter {
   bool HasFont() const { return !fonts_.empty(); }
   void DrawText(skin::Surface& target, const skin::Rect& box, const skin::Rect& clip,
                 std::u16string_view text, const FontSpec& font, TextAlign align) override;
-  // The advance width of one line of `text`, and the distance between two lines, in pixels; 0
-  // when no font is installed.
-  int Width(std::u16string_view text, const FontSpec& font);
-  int LineHeight(const FontSpec& font);
+  int Width(std::u16string_view text, const FontSpec& font) override;
+  int LineHeight(const FontSpec& font) override;
 
  private:
   struct Font;

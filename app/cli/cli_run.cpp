@@ -67,21 +67,20 @@ int RunCli(const CliOptions& options) {
       options.dir ? WithSeparator(*options.dir) : platform::ProgramFolder();
   // With both flags the embedded record has nothing left to give: an operator tries a server with
   // a released launcher-cli, which carries no record until pakwright brands it.
+  app::Settings settings;
   if (!options.address || !options.gameExe) {
     try {
-      app::LoadSettings(folder);
+      settings = app::SettingsFromResource(app::kSettingsResourceId, 0.0);
     } catch (const platform::Exception& error) {
       platform::ShowMessageBox(error.Message(), u"Error", platform::MessageIcon::kError);
       return kExitStartUp;
     }
   }
-  app::Settings& settings = app::AppSettings;
   if (options.address) settings.address = *options.address;
-  if (options.gameExe) {
-    settings.gameExecutable = *options.gameExe;
-    settings.storedTimestamp =
-        engine::ReadStoredTimestamp(engine::DataDatPath(folder, settings.gameExecutable));
-  }
+  if (options.gameExe) settings.gameExecutable = *options.gameExe;
+  // data.dat is read once, beside the game executable the run works with.
+  settings.storedTimestamp =
+      engine::ReadStoredTimestamp(engine::DataDatPath(folder, settings.gameExecutable));
 
   ui::UiQueue uiThread;
   TerminalControls controls(display);

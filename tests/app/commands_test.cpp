@@ -1,10 +1,16 @@
 // The user's commands: the launch token and Start, a full check, Close, minimise and the links.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/launch_token.h"
+#include "platform/perf_counter.h"
+#include "platform/text.h"
+#include "testkit/file_helpers.h"
 #include "tests/app/window_fixture.h"
 
 namespace app {
@@ -53,23 +59,59 @@ class CommandsTest : public ::testing::Test {
   WindowFixture window;
 };
 
+// The kit's test game (a script on POSIX, a program on Windows) as "Game Folder/game one.exe" of
+// the window's folder. It writes what it was given into game-run.txt beside itself.
+std::filesystem::path PlaceTestGame(const std::filesystem::path& folder) {
+  const std::filesystem::path game = folder / "Game Folder" / "game one.exe";
+  std::filesystem::create_directories(game.parent_path());
+  std::filesystem::copy_file(LAUNCHER_TEST_GAME, game);
+  std::filesystem::permissions(game, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  return game;
+}
+
+// The game's record once it is whole; what there is when the game has not written it in a minute
+// (a bound on waiting for another process, not a check of its speed).
+std::string GameRecord(const std::filesystem::path& game) {
+  const std::filesystem::path record = game.parent_path() / "game-run.txt";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  std::string text;
+  while (std::chrono::steady_clock::now() < end) {
+    text = testing_support::ReadFile(record);
+    if (text.find("\ntoken=") != std::string::npos && text.ends_with('\n')) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return text;
+}
+
+// The value of the record's line "KEY=VALUE".
+std::string Field(const std::string& record, const std::string& key) {
+  const std::size_t start = record.find(key + "=");
+  if (start == std::string::npos) return {};
+  const std::size_t value = start + key.size() + 1;
+  return record.substr(value, record.find('\n', value) - value);
+}
+
 TEST_F(CommandsTest, StartSetsTheTokenStartsTheGameQuotedAndClosesTheWindow) {
-  window.system.tickCount = 0xCAFE1234;
+  const std::filesystem::path game = PlaceTestGame(window.folder.Path());
+  const std::uint32_t before = platform::TickCount();
   window.Fg().StartBtnClick();
-  const std::u16string token = window.system.environment.at(u"__voskUpdater__");
-  ASSERT_EQ(token.size(), 24u);
-  EXPECT_EQ(Piece(token, 0) ^ Piece(token, 1), 0xCAFE1234u);
-  const std::u16string game = window.folder.Text() + u"Game Folder/game one.exe";
-  ASSERT_EQ(window.system.started.size(), 1u);
-  EXPECT_EQ(window.system.started[0].applicationName, game);
-  EXPECT_EQ(window.system.started[0].commandLine, u"\"" + game + u"\"");
+  const std::uint32_t after = platform::TickCount();
   EXPECT_TRUE(window.system.mainClosed);
-  EXPECT_TRUE(window.boxes.Boxes().size() == 1);  // only the failed list fetch's box
+  EXPECT_EQ(window.boxes.Boxes().size(), 1u);  // only the failed list fetch's box
+
+  const std::string record = GameRecord(game);
+  const std::u16string path = window.folder.Text() + u"Game Folder/game one.exe";
+  EXPECT_EQ(Field(record, "command"), "\"" + platform::Utf8FromUtf16(path) + "\"");
+  const std::string token = Field(record, "token");
+  ASSERT_EQ(token.size(), 24u) << record;
+  const std::u16string token16(token.begin(), token.end());
+  const std::uint32_t tick = Piece(token16, 0) ^ Piece(token16, 1);
+  EXPECT_LE(tick - before, after - before) << "the tick count read at the click";
 }
 
 TEST_F(CommandsTest, StartClosesTheWindowSilentlyWhenTheGameCannotStart) {
-  window.system.startFails = true;
-  window.Fg().StartBtnClick();
+  window.Fg().StartBtnClick();  // no game in the folder
   EXPECT_TRUE(window.system.mainClosed);
   EXPECT_EQ(window.boxes.Boxes().size(), 1u);
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/language_block.h"
+#include "engine/text_ids.h"
 #include "tests/app/window_fixture.h"
 
 namespace app {
@@ -32,6 +33,18 @@ TEST(LanguageBlock, TextsWithAndWithoutAPlaceForTheArgument) {
   }
   EXPECT_EQ(ArgumentOf(u"Something else", u"Downloading "), u"");
   EXPECT_EQ(ArgumentOf(u"Pobieranie", u"Pobieranie %s!"), u"");
+}
+
+// The window renders again what the run recorded: each text alone or with its argument; Tag 0
+// records no status.
+TEST(LanguageBlock, AStatusTagDecodesToWhatTheRunRecorded) {
+  EXPECT_EQ(engine::DecodeStatus(0), std::nullopt);
+  for (std::int32_t number = 1; number < engine::kTextsPerBlock; ++number) {
+    const auto id = static_cast<engine::TextId>(number);
+    EXPECT_EQ(engine::DecodeStatus(engine::StatusCode(id)), (engine::TaggedStatus{id, false}));
+    EXPECT_EQ(engine::DecodeStatus(engine::StatusCodeWithArgument(id)),
+              (engine::TaggedStatus{id, true}));
+  }
 }
 
 TEST(LanguageBlock, FontPairParts) {
@@ -131,6 +144,40 @@ TEST(LanguageGap, ABlockEndsAtItsFirstEmptyText) {
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes[0].text, u"List index out of bounds (11).");
   EXPECT_EQ(window.Fg().UpdateRun, nullptr);
+}
+
+// A click reaches the window through the guard that the window system calls: the second block's
+// missing text 11 is the index error in the standard box, and the window stays and goes on. (The
+// shipped layout hides the language buttons; a skin that shows them is clicked here.)
+TEST(LanguageGap, AShortSecondBlockIsReportedAtTheClickAndTheWindowStays) {
+  auto table = testing::TwoBlocks();
+  table.erase(105);
+  WindowFixture window(table);
+  window.Create();
+  window.FinishRun();
+  const auto click = [&window](std::u16string_view name) {
+    ui::PictureButton& button = window.Fg().Button(name);
+    button.Button().SetVisible(true);
+    button.SetEnabled(true);
+    const skin::Rect bounds = button.Bounds();
+    const ui::Point inside{static_cast<int>(bounds.left) + 2, static_cast<int>(bounds.top) + 2};
+    ui::WindowEvents& edge = *window.FgWindow().events;
+    edge.OnMouseMove(inside);
+    edge.OnMouseDown(ui::MouseButton::kLeft, inside);
+    edge.OnMouseUp(ui::MouseButton::kLeft, inside);
+  };
+  const std::size_t before = window.boxes.Boxes().size();
+  click(u"secondlangBtn");
+  const auto boxes = window.boxes.Boxes();
+  ASSERT_EQ(boxes.size(), before + 1);
+  EXPECT_EQ(boxes.back(),
+            (testing_support::RecordedMessageBox{u"List index out of bounds (11).", u"Zentora",
+                                                 platform::MessageIcon::kError}));
+  EXPECT_FALSE(window.system.mainClosed);
+  EXPECT_FALSE(window.FgWindow().destroyed);
+  click(u"engBtn");
+  EXPECT_EQ(window.Fg().LangBase, 0);
+  EXPECT_EQ(window.Fg().Label(u"fileProgress").Caption(), u"File Progress");
 }
 
 // A switch while a run reads the texts on its own thread: the run sees the new block only at its

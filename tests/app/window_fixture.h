@@ -8,6 +8,7 @@
 #include "app/language_texts.h"
 #include "app/main_form.h"
 #include "app/settings.h"
+#include "skin/pack_ids.h"
 #include "testkit/temp_folder.h"
 #include "tests/support/recording_message_boxes.h"
 #include "ui/null_window_system.h"
@@ -39,7 +40,7 @@ inline std::map<std::uint32_t, std::u16string> TwoBlocks() {
 
 // Picture `id` of the embedded image pack.
 inline skin::PngImage PackImage(std::int32_t id) {
-  skin::TPngPack pack(std::uint16_t{1});
+  skin::TPngPack pack(skin::kImagePackResource);
   skin::PngImage image;
   pack.GetImage(id, image);
   return image;

@@ -51,10 +51,10 @@ TEST(TDownloaderThread, PostsRunOnTheUiThreadAndButtonsFollowTheFlag) {
   const testing_support::TempFolder folder;
   double stored = 0;
   TDownloaderThread run(window.Settings(app::EnglishTexts(), folder.Text()), stored);
-  run.pending.SetStatusText(run.LanguageText(TextId::kDownloadingList));
-  run.Post();
-  run.buttonsEnabled = true;
-  run.ApplyButtons();
+  run.view.pending.SetStatusText(run.view.LanguageText(TextId::kDownloadingList));
+  run.view.Post();
+  run.view.buttonsEnabled = true;
+  run.view.ApplyButtons();
   EXPECT_EQ(window.log.Lines(), (Lines{"status.caption=Downloading updates list", "start.enabled=1",
                                        "check.enabled=1"}));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/exception.h"
 #include "testkit/temp_folder.h"
 
 namespace engine {
@@ -62,6 +63,32 @@ TEST(StoredTimestamp, WritesExactlyEightBytesOverAnyOldContent) {
   EXPECT_EQ(std::filesystem::file_size(path), 8u);
   EXPECT_EQ(ReadStoredTimestamp(path.u16string()), 1.0);
   EXPECT_FALSE(WriteStoredTimestamp(folder.Text(), u"no\\data.dat", 1.0));
+}
+
+// A run's data.dat: a write only where the value changes (a run that applied nothing leaves the
+// file as it found it), and the value held follows only what was written.
+TEST(StoredTimestampFile, WritesOnlyAChangeAndHoldsOnlyWhatWasWritten) {
+  const testing_support::TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "bin");
+  const auto path = folder.Path() / "bin" / "data.dat";
+  StoredTimestampFile dataDat(folder.Text(), u"bin\\game.exe", 0.0);
+  EXPECT_EQ(dataDat.RelativePath(), u"bin\\data.dat");
+  dataDat.Store(0.0);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the value it already holds is not written";
+  dataDat.Store(2.5);
+  EXPECT_EQ(dataDat.Value(), 2.5);
+  EXPECT_EQ(ReadStoredTimestamp(path.u16string()), 2.5);
+
+  StoredTimestampFile nowhere(folder.Text(), u"missing\\game.exe", 1.0);
+  try {
+    nowhere.Store(3.0);
+    ADD_FAILURE() << "a data.dat that cannot be created throws";
+  } catch (const platform::Exception& error) {
+    const std::u16string named =
+        u"Cannot create file \"" + folder.Text() + u"missing\\data.dat\". ";
+    EXPECT_EQ(error.Message().substr(0, named.size()), named) << "then the error code";
+  }
+  EXPECT_EQ(nowhere.Value(), 1.0) << "a failed write leaves the value held";
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "engine/downloader_thread.h"
 #include "engine/transfer_globals.h"
 #include "platform/exception.h"
-#include "platform/perf_counter.h"
 #include "testkit/temp_folder.h"
 #include "tests/support/md5_text.h"
 #include "tests/support/recording_message_boxes.h"
@@ -39,19 +38,19 @@ class StreamWriteTest : public ::testing::Test {
     auto settings = window_.Settings(app::EnglishTexts(), folder_.Text());
     settings.executablePath = folder_.Text() + platform::Utf16FromUtf8(running);
     run_ = std::make_unique<TDownloaderThread>(settings, stored_);
+    std::int64_t total = 0;
     for (const auto& [name, content] : files) {
       list_.push_back(File(false, once_.contains(name), platform::Utf16FromUtf8(name),
                            testing_support::Md5Hex(content),
                            static_cast<std::int64_t>(Packed(content).size()), 1));
-      run_->downloadTotal += list_.back().size;
+      total += list_.back().size;
     }
     list_.push_back(File());
-    run_->downloadList = &list_;
-    run_->sampleTime = platform::PerformanceCounter();
+    run_->target.BeginTransfers(list_, total);
   }
 
   std::size_t Feed(std::string chunk) {
-    return StreamWriteCallback(chunk.data(), 1, chunk.size(), run_.get());
+    return StreamWriteCallback(chunk.data(), 1, chunk.size(), &run_->target);
   }
 
   std::string Content(const std::string& name) {
@@ -79,9 +78,9 @@ TEST_F(StreamWriteTest, TwoStreamsInOneChunkCompleteBothFiles) {
   EXPECT_EQ(Feed(chunk), chunk.size());
   EXPECT_EQ(Content("a.dat"), a);
   EXPECT_EQ(Content("b.txt"), b);
-  EXPECT_EQ(run_->cursor, 2u) << "the cursor rests on the end marker";
-  EXPECT_FALSE(run_->file.IsOpen());
-  EXPECT_EQ(run_->received, static_cast<std::int64_t>(chunk.size()));
+  EXPECT_EQ(run_->target.cursor, 2u) << "the cursor rests on the end marker";
+  EXPECT_FALSE(run_->target.file.IsOpen());
+  EXPECT_EQ(run_->target.received, static_cast<std::int64_t>(chunk.size()));
   EXPECT_TRUE(boxes_.Boxes().empty());
   EXPECT_EQ(window_.status.Caption(), "Downloading b.txt");
   EXPECT_EQ(window_.status.Tag(), -4);
@@ -109,8 +108,8 @@ TEST_F(StreamWriteTest, AStreamEndingWithItsChunkOpensTheNextFileAtOnce) {
   Start({{"a", "first"}, {"b", "second"}});
   Feed(Packed("first"));
   EXPECT_TRUE(Exists("b"));
-  EXPECT_TRUE(run_->file.IsOpen());
-  EXPECT_EQ(run_->cursor, 1u);
+  EXPECT_TRUE(run_->target.file.IsOpen());
+  EXPECT_EQ(run_->target.cursor, 1u);
   Feed(Packed("second"));
   EXPECT_EQ(Content("b"), "second");
 }
@@ -119,7 +118,7 @@ TEST_F(StreamWriteTest, ADigestMismatchIsShownAndTheTransferGoesOn) {
   Start({{"a", "expected"}, {"b", "fine"}});
   const std::string chunk = Packed("other") + Packed("fine");
   EXPECT_EQ(Feed(chunk), chunk.size());
-  EXPECT_TRUE(run_->digestFailed);
+  EXPECT_TRUE(run_->target.digestFailed);
   EXPECT_FALSE(Exists("a")) << "content that failed its digest never stays looking good";
   EXPECT_EQ(Content("b"), "fine");
   EXPECT_EQ(boxes_.Boxes(),
@@ -129,12 +128,12 @@ TEST_F(StreamWriteTest, ADigestMismatchIsShownAndTheTransferGoesOn) {
 TEST_F(StreamWriteTest, TextWhereAStreamBeginsIsKeptAsTheServerMessage) {
   Start({{"x.dat", "content"}});
   EXPECT_EQ(Feed("Missing x.dat.bz2"), 0u);
-  EXPECT_EQ(run_->lastBzResult, BZ_DATA_ERROR_MAGIC);
+  EXPECT_EQ(run_->target.lastBzResult, BZ_DATA_ERROR_MAGIC);
   EXPECT_EQ(serverMessage, u"Missing x.dat.bz2");
   EXPECT_TRUE(Exists("x.dat")) << "the entry's file is created, empty";
   EXPECT_EQ(Content("x.dat"), "");
   EXPECT_TRUE(boxes_.Boxes().empty());
-  EXPECT_EQ(run_->received, 0);
+  EXPECT_EQ(run_->target.received, 0);
 }
 
 TEST_F(StreamWriteTest, BytesAfterTheLastStreamAreADecompressionError) {
@@ -150,8 +149,8 @@ TEST_F(StreamWriteTest, BytesAfterTheLastStreamAreADecompressionError) {
 TEST_F(StreamWriteTest, BytesBetweenStreamsStartTheNextStreamWrongly) {
   Start({{"a", "content"}, {"b", "more"}});
   EXPECT_EQ(Feed(Packed("content") + "\n" + Packed("more")), 0u);
-  EXPECT_EQ(run_->lastBzResult, BZ_DATA_ERROR_MAGIC);
-  EXPECT_EQ(run_->cursor, 1u);
+  EXPECT_EQ(run_->target.lastBzResult, BZ_DATA_ERROR_MAGIC);
+  EXPECT_EQ(run_->target.cursor, 1u);
 }
 
 TEST_F(StreamWriteTest, TheRunningLaunchersOwnNameIsWrittenAsNew) {
@@ -199,7 +198,7 @@ TEST_F(StreamWriteTest, AOnceFileCutShortLeavesNothing) {
   const std::string content = Noise(300'000), packed = Packed(content);
   Start({{"settings.ini", content}});
   Feed(packed.substr(0, packed.size() / 2));
-  run_->DiscardPartialFile();
+  run_->target.DiscardPartialFile();
   EXPECT_FALSE(Exists("settings.ini"));
   EXPECT_FALSE(Exists("settings.ini.zl-unfinished"));
 }
@@ -220,7 +219,7 @@ TEST_F(StreamWriteTest, ALinkPlantedAtAFileNameIsNotFollowed) {
   std::ifstream in(victim);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "system file");
   EXPECT_TRUE(boxes_.Boxes().empty()) << "the refusal is the run's error, shown at its top";
-  EXPECT_THROW(run_->OpenStreamFile(u"b", platform::ShareMode::kRead), platform::Exception);
+  EXPECT_THROW(run_->target.OpenStreamFile(u"b", platform::ShareMode::kRead), platform::Exception);
 }
 
 }  // namespace

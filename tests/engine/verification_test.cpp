@@ -35,7 +35,7 @@ class VerificationTest : public ::testing::Test {
   // The paths that verification keeps for fetching (without the end marker).
   std::vector<std::u16string> Verify(DownloadList list, bool quick, unsigned workers = 0) {
     TDownloaderThread run(window_.Settings(app::EnglishTexts(), folder_.Text()), stored_);
-    total_ = VerifyFiles(run, list, quick, kStored, workers);
+    total_ = VerifyFiles(run.settings, run.view, list, quick, kStored, workers);
     kept_with_marker_ = list;
     std::vector<std::u16string> paths;
     for (const File& entry : list) {

@@ -139,6 +139,27 @@ TEST(PerformanceCounter, RunsForwardAtItsFrequency) {
   EXPECT_LT(counted, steady + 5.0);
 }
 
+// The tick count against the steady clock as above, in whole milliseconds: a count of the system's
+// resolution (16 ms on Windows) less at the most, and never seconds more.
+TEST(TickCount, CountsMilliseconds) {
+  const std::uint32_t first = TickCount();
+  const auto steadyFirst = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto steadyLast = std::chrono::steady_clock::now();
+  const std::uint32_t last = TickCount();
+  const std::int64_t steady =
+      std::chrono::duration_cast<std::chrono::milliseconds>(steadyLast - steadyFirst).count();
+  const auto counted = static_cast<std::int64_t>(std::uint32_t{last - first});  // wraps
+  EXPECT_GE(counted + 16, steady);
+  EXPECT_LT(counted, steady + 5000);
+}
+
+TEST(StartProgram, FailsForAProgramThatIsNotThere) {
+  const testing_support::TempFolder temp;
+  const std::u16string missing = temp.Text() + u"no game.exe";
+  EXPECT_FALSE(StartProgram(missing, u"\"" + missing + u"\""));
+}
+
 TEST(ExitProcessNowDeathTest, EndsTheProcessWithTheCodeAndFlushedOutput) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

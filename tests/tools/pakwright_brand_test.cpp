@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "skin/image_pack_format.h"
+#include "skin/pack_ids.h"
 #include "testkit/file_helpers.h"
 #include "testkit/temp_folder.h"
 #include "tests/tools/pakwright_run.h"
@@ -101,7 +102,7 @@ TEST_F(Brand, PutsEachResourceInAndLeavesEveryOtherByteIdentical) {
   EXPECT_EQ(record.address, u"https://patch.example/");
   EXPECT_EQ(record.gameExecutable, u"bin\\game.exe");
   EXPECT_EQ(record.shortcutName, u"Operator");
-  EXPECT_EQ(Data(r, kRcDataType, kImagePackResource), SmallPack());
+  EXPECT_EQ(Data(r, kRcDataType, skin::kImagePackResource), SmallPack());
   EXPECT_EQ(Data(r, kRcDataType, std::u16string(u"BRANDING")),
             Bytes("caption=Operator Test\nwebsite=https://example.org/\n"));
   EXPECT_EQ(Data(r, kRcDataType, std::u16string(u"LIST_KEY")), std::vector(32, std::byte{0x2a}));
@@ -111,8 +112,8 @@ TEST_F(Brand, PutsEachResourceInAndLeavesEveryOtherByteIdentical) {
 
   // Whatever was not named is as it was, in every language.
   for (const Resource& old : before.resources.entries) {
-    const ResourceKey given[] = {kSettingsResource, kImagePackResource, u"BRANDING", u"LIST_KEY",
-                                 FontResourceNames(StringsOf(r)).front()};
+    const ResourceKey given[] = {kSettingsResource, skin::kImagePackResource, u"BRANDING",
+                                 u"LIST_KEY", FontResourceNames(StringsOf(r)).front()};
     const bool named = SameKey(old.type, kStringType) ||
                        (SameKey(old.type, kRcDataType) &&
                         std::ranges::any_of(given, [&](auto& k) { return SameKey(old.name, k); }));

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "platform/exception.h"
+#include "tests/support/recording_message_boxes.h"
 #include "ui/null_window_system.h"
 
 namespace ui {
@@ -111,6 +113,27 @@ TEST_F(FormTest, TimersReachTheirButtons) {
   EXPECT_FALSE(form.Button(u"off").Button().FramesReady());
   form.FreeComponents();
   EXPECT_TRUE(system.Get(form.Window()).timers.empty());
+}
+
+// What the window system is given is the form's handlers behind a guard: an exception of a click
+// handler becomes the standard exception box, titled with the form's caption, and the form takes
+// the next events as before.
+TEST_F(FormTest, AnExceptionOfAHandlerIsReportedAtTheSystemsEdgeAndTheFormGoesOn) {
+  const testing_support::RecordingMessageBoxes boxes;
+  form.Button(u"go").Button().SetOnClick([this] {
+    if (++clicks == 1) throw platform::Exception(u"No component X");
+  });
+  WindowEvents& edge = *system.Get(form.Window()).events;
+  for (int click = 0; click < 2; ++click) {
+    edge.OnMouseMove({31, 11});
+    edge.OnMouseDown(MouseButton::kLeft, {31, 11});
+    edge.OnMouseUp(MouseButton::kLeft, {31, 11});
+  }
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(boxes.Boxes(), (std::vector<testing_support::RecordedMessageBox>{
+                               {u"No component X.", u"Test", platform::MessageIcon::kError}}));
+  edge.OnPaint({0, 0, 40, 20});
+  EXPECT_EQ(Shown(31, 11), (skin::Rgb{0, 0, 255}));  // released: the up picture
 }
 
 TEST(DecodingOnce, AsksItsSourceOncePerNameAndGivesTheSamePictureEachTime) {

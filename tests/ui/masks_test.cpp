@@ -37,6 +37,54 @@ TEST(PixelRegion, XorTwiceRestores) {
   EXPECT_TRUE(region.Contains(1, 1));
 }
 
+// The skin's shape without a compositing manager: every pixel with any alpha.
+TEST(PixelRuns, OpaqueRunsTakeEveryPixelWithAnyAlpha) {
+  skin::PngImage picture(5, 2, true);
+  const std::uint8_t alphas[2][5] = {{0, 1, 255, 0, 9}, {0, 0, 0, 0, 0}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 5; ++x) picture.SetPixel(x, y, {255, 255, 255, alphas[y][x]});
+  }
+  EXPECT_EQ(OpaqueRuns(PremultipliedBitmap(picture)),
+            (std::vector<RegionRun>{{0, 1, 3}, {0, 4, 5}}));
+}
+
+// The foreground's shape: its region less its pure white pixels. The surface covers the first two
+// rows and six columns: the third row keeps its run whole, columns past the sixth are left out.
+TEST(PixelRuns, RunsOutsideWhiteCutTheRegionAtWhitePixels) {
+  PixelRegion region(8, 3);
+  region.Or({0, 0, 8, 3});
+  skin::Surface shown(6, 2);  // black
+  shown.SetPixel(0, 0, {255, 255, 255});
+  shown.SetPixel(3, 0, {255, 255, 255});
+  shown.SetPixel(4, 0, {255, 255, 254});  // almost white is not white
+  shown.SetPixel(5, 1, {255, 255, 255});
+  EXPECT_EQ(RunsOutsideWhite(region, shown),
+            (std::vector<RegionRun>{{0, 1, 3}, {0, 4, 6}, {1, 0, 5}, {2, 0, 8}}));
+  EXPECT_EQ(RunsOutsideWhite(region, skin::Surface()), region.Runs());  // nothing painted yet
+}
+
+TEST(PixelRuns, WhitenessChangedOnlyWhereAPixelTurnsWhiteOrStopsBeing) {
+  skin::Surface before(4, 2);
+  before.SetPixel(1, 1, {255, 255, 255});
+  const struct {
+    int x, y;
+    skin::Rgb now;
+    skin::Rect area;
+    bool changed;
+  } cases[] = {
+      {1, 1, {255, 255, 255}, {0, 0, 4, 2}, false},  // white stays white
+      {2, 0, {10, 20, 30}, {0, 0, 4, 2}, false},     // a colour for another colour
+      {2, 0, {255, 255, 255}, {0, 0, 4, 2}, true},   // turns white
+      {1, 1, {0, 0, 0}, {0, 0, 4, 2}, true},         // stops being white
+      {1, 1, {0, 0, 0}, {2, 0, 4, 2}, false},        // ...outside the area
+  };
+  for (const auto& c : cases) {
+    skin::Surface after = before;
+    after.SetPixel(c.x, c.y, c.now);
+    EXPECT_EQ(WhitenessChanged(before, after, c.area), c.changed) << c.x << "," << c.y;
+  }
+}
+
 TEST(HitMask, WhiteRectanglesOnBlack) {
   HitMask mask(20, 10);
   mask.FillWhite({2, 2, 6, 4});

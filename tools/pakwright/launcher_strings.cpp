@@ -3,15 +3,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/text_ids.h"
+#include "skin/pack_ids.h"
+
 namespace tools::brand {
 namespace {
 
-constexpr std::uint32_t kBlockSize = 100;
-constexpr std::uint32_t kTextsPerBlock = 18;
 constexpr std::uint32_t kLanguageBlocks = 2;
+constexpr auto kStride = static_cast<std::uint32_t>(skin::kLanguageStride);
+constexpr auto kTextsPerBlock = static_cast<std::uint32_t>(engine::kTextsPerBlock);
 
 bool InALanguageBlock(std::uint32_t id) {
-  return id / kBlockSize < kLanguageBlocks && id % kBlockSize < kTextsPerBlock;
+  return id / kStride < kLanguageBlocks && id % kStride < kTextsPerBlock;
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ void PutStrings(ResourceSet& resources, const StringTable& table, std::uint16_t 
 
 std::vector<std::u16string> FontResourceNames(const StringTable& table) {
   std::vector<std::u16string> names;
-  for (std::uint32_t base = 0; base <= UINT16_MAX; base += kBlockSize) {
+  for (std::uint32_t base = 0; base <= UINT16_MAX; base += kStride) {
     const auto found = table.find(static_cast<std::uint16_t>(base));
     if (found == table.end() || found->second.empty()) return names;
     names.push_back(found->second.substr(0, found->second.find(u'|')));

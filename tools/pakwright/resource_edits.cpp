@@ -1,6 +1,7 @@
 #include "tools/pakwright/resource_edits.h"
 
 #include "platform/text.h"
+#include "skin/pack_ids.h"
 #include "tools/pakwright/icon_group.h"
 #include "tools/pakwright/launcher_strings.h"
 
@@ -68,7 +69,7 @@ void ApplyBrandInputs(LauncherExecutable& executable, const BrandInputs& inputs)
   ResourceSet& resources = executable.resources;
   const std::uint16_t language = LanguageOf(resources);
   Put(resources, kSettingsResource, inputs.settings, language);
-  Put(resources, kImagePackResource, inputs.pack, language);
+  Put(resources, skin::kImagePackResource, inputs.pack, language);
   Put(resources, std::u16string(u"BRANDING"), inputs.branding, language);
   Put(resources, std::u16string(u"LIST_KEY"), inputs.listKey, language);
   if (inputs.icon) PutIcon(executable, *inputs.icon, language);

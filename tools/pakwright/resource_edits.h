@@ -6,7 +6,6 @@
 namespace tools::brand {
 
 inline constexpr std::uint16_t kSettingsResource = 64832;
-inline constexpr std::uint16_t kImagePackResource = 1;
 
 // Every input given replaces its resource (or adds it); the rest stay as they are. Throws
 // BrandError for window resources given to launcher-cli, which shows no window, and for a string

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "control_pictures.h"
+#include "pack_folder.h"
 #include "platform/files.h"
 #include "preview.h"
 #include "skin/frame_strip.h"
+#include "skin/pack_ids.h"
 #include "window_picture.h"
 
 namespace skin_generator {
@@ -38,22 +40,21 @@ struct Language {
 };
 
 constexpr Language kLanguages[] = {{0, "EN", "FULL CHECK", "START"},
-                                   {100, "PL", "SPRAWD\xC5\xB9 PLIKI", "GRAJ"}};
+                                   {skin::kLanguageStride, "PL", "SPRAWD\xC5\xB9 PLIKI", "GRAJ"}};
 
 void DrawPack(const std::filesystem::path& folder) {
-  Save(folder / "-1.png", DrawWindowPicture());
+  Save(PackPicture(folder, skin::kWindowPicture), DrawWindowPicture());
   for (const Language& language : kLanguages) {
-    const auto id = [&](int offset) {
-      return folder / (std::to_string(language.base + offset) + ".png");
-    };
-    const ButtonPictures check = DrawFullCheckButton(language.full_check);
-    Save(id(50), check.disabled);
-    Save(id(51), check.up);
-    Save(id(52), check.over);
-    const StartPictures start = DrawStartButton(language.start);
-    Save(id(53), start.disabled);
-    Save(id(54), skin::MakeFrameStrip(start.up));
-    Save(id(55), skin::MakeFrameStrip(start.over));
+    const int check = language.base + skin::kFullCheckPictures;
+    const ButtonPictures checkPictures = DrawFullCheckButton(language.full_check);
+    Save(PackPicture(folder, check + skin::kDisabledPicture), checkPictures.disabled);
+    Save(PackPicture(folder, check + skin::kUpPicture), checkPictures.up);
+    Save(PackPicture(folder, check + skin::kOverPicture), checkPictures.over);
+    const int start = language.base + skin::kStartPictures;
+    const StartPictures startPictures = DrawStartButton(language.start);
+    Save(PackPicture(folder, start + skin::kDisabledPicture), startPictures.disabled);
+    Save(PackPicture(folder, start + skin::kUpPicture), skin::MakeFrameStrip(startPictures.up));
+    Save(PackPicture(folder, start + skin::kOverPicture), skin::MakeFrameStrip(startPictures.over));
   }
 }
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "canvas.h"
+#include "pack_folder.h"
 #include "platform/files.h"
 #include "skin/frame_strip.h"
+#include "skin/pack_ids.h"
 #include "skin/progress_bar.h"
 
 namespace skin_generator {
@@ -117,12 +119,19 @@ void DrawControlSheet(const std::filesystem::path& skin_folder,
   }
   y = SheetRow(cr, States(layout, "language_en"), y, 3);
   y = SheetRow(cr, States(layout, "language_pl"), y, 3);
-  for (const int base : {0, 100}) {
-    const auto id = [&](int offset) { return pack / (std::to_string(base + offset) + ".png"); };
-    y = SheetRow(cr, {Load(id(50)), Load(id(51)), Load(id(52))}, y, 2);
-    const std::vector<skin::PngImage> up = skin::CutFrameStrip(Load(id(54)), 132, 40, 60);
-    const std::vector<skin::PngImage> over = skin::CutFrameStrip(Load(id(55)), 132, 40, 60);
-    y = SheetRow(cr, {Load(id(53)), up[0], up[12], over[0], over[24]}, y, 1);
+  const auto picture = [&pack](int id) { return Load(PackPicture(pack, id)); };
+  for (const int base : {0, skin::kLanguageStride}) {
+    const int check = base + skin::kFullCheckPictures;
+    y = SheetRow(cr,
+                 {picture(check + skin::kDisabledPicture), picture(check + skin::kUpPicture),
+                  picture(check + skin::kOverPicture)},
+                 y, 2);
+    const int start = base + skin::kStartPictures;
+    const auto frames = [&](int id) { return skin::CutFrameStrip(picture(id), 132, 40, 60); };
+    const std::vector<skin::PngImage> up = frames(start + skin::kUpPicture);
+    const std::vector<skin::PngImage> over = frames(start + skin::kOverPicture);
+    y = SheetRow(cr, {picture(start + skin::kDisabledPicture), up[0], up[12], over[0], over[24]}, y,
+                 1);
   }
   SheetRow(cr, {Load(layout / "file_bar_peak.png"), Load(layout / "total_bar_peak.png")}, y, 4);
   cairo_surface_write_to_png(canvas.Surface(), sheet.string().c_str());
@@ -136,7 +145,7 @@ void DrawPreview(const std::filesystem::path& skin_folder, const std::filesystem
   // A light desktop shows off the soft edges.
   SetVerticalGradient(cr, 0, canvas.Height(), {{0, 0x6F8FAF}, {1, 0x9FB4C8}});
   cairo_paint(cr);
-  Place(cr, Load(pack / "-1.png"), 0, 0);
+  Place(cr, Load(PackPicture(pack, skin::kWindowPicture)), 0, 0);
   Place(cr, Bar(layout, "file", 62), 94, 468);
   Place(cr, Bar(layout, "total", 38), 94, 500);
   Place(cr, Load(layout / "close_up.png"), 772, 149);
@@ -144,8 +153,9 @@ void DrawPreview(const std::filesystem::path& skin_folder, const std::filesystem
   Place(cr, Load(layout / "website_up.png"), 667, 543);
   Place(cr, Load(layout / "account_over.png"), 703, 543);
   Place(cr, Load(layout / "discord_up.png"), 738, 543);
-  Place(cr, Load(pack / "51.png"), 634, 518);
-  Place(cr, skin::CutFrameStrip(Load(pack / "54.png"), 132, 40, 60)[16], 359, 547);
+  Place(cr, Load(PackPicture(pack, skin::kFullCheckPictures + skin::kUpPicture)), 634, 518);
+  const skin::PngImage start = Load(PackPicture(pack, skin::kStartPictures + skin::kUpPicture));
+  Place(cr, skin::CutFrameStrip(start, 132, 40, 60)[16], 359, 547);
   Label(cr, "File Progress", 94, 451, 120, 15, 0xB8AD8C, false);
   Label(cr, "Total Progress", 94, 483, 120, 15, 0xB8AD8C, false);
   Label(cr, "Downloading data\\textures\\terrain_04.pak", 94, 515, 542, 15, 0x818386, false);

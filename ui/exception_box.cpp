@@ -1,4 +1,4 @@
-#include "app/exception_box.h"
+#include "ui/exception_box.h"
 
 #include <exception>
 #include <string>
@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 
-namespace app {
+namespace ui {
 namespace {
 
 std::u16string CurrentMessage() {
@@ -31,4 +31,4 @@ void ShowCurrentException(std::u16string_view title) {
   platform::ShowMessageBox(message, title, platform::MessageIcon::kError);
 }
 
-}  // namespace app
+}  // namespace ui

@@ -1,6 +1,7 @@
-// An update run asked to stop (the window closing during a run) ends at once: nothing more is
-// fetched, written, shown or posted, and a transfer in progress is aborted however silent its
-// server. Real runs against patch-server and a listening socket on 127.0.0.1.
+// Real update runs against patch-server and a listening socket on 127.0.0.1. A run asked to stop
+// (the window closing during a run) ends at once: nothing more is fetched, written, shown or
+// posted, and a transfer in progress is aborted however silent its server. A run's result is the
+// timestamp data.dat holds after it, which the next run starts from.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,10 +11,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/language_texts.h"
 #include "engine/batch_request.h"
 #include "engine/downloader_thread.h"
+#include "engine/stored_timestamp.h"
 #include "testkit/file_helpers.h"
 #include "testkit/running_patch_server.h"
 #include "testkit/temp_folder.h"
@@ -24,17 +27,29 @@
 namespace engine {
 namespace {
 
+using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-// Published content of two small files, timestamp 1.0 each.
-void Publish(const std::filesystem::path& content) {
+struct PublishedFile {
+  std::string name;
+  const char* timestamp;  // as files.xml writes it: the bits of its double
+};
+constexpr const char* kOne = "3FF0000000000000";
+constexpr const char* kFive = "4014000000000000";
+
+std::string Body(const std::string& name) {
+  return "content of " + name;
+}
+
+// Published content of small files, each holding Body(name).
+void Publish(const std::filesystem::path& content,
+             const std::vector<PublishedFile>& files = {{"a.txt", kOne}, {"b.txt", kOne}}) {
   std::string list = "<files>\n";
-  for (const std::string name : {"a.txt", "b.txt"}) {
-    const std::string body = "content of " + name;
-    const std::string packed = Bz2Compress(body, 9, 0, 0);
+  for (const auto& [name, timestamp] : files) {
+    const std::string packed = Bz2Compress(Body(name), 9, 0, 0);
     WriteFile(content / (name + ".bz2"), packed);
     list += "<normal path=\"" + name + "\" size=\"" + std::to_string(packed.size()) + "\" hash=\"" +
-            testing_support::Md5Hex(body) + "\" timestamp=\"3FF0000000000000\"/>\n";
+            testing_support::Md5Hex(Body(name)) + "\" timestamp=\"" + timestamp + "\"/>\n";
   }
   WriteFile(content / "files.xml", list + "</files>\n");
 }
@@ -66,14 +81,23 @@ class SilentServer {
   int port_ = 0;
 };
 
-class UpdateRunStop : public ::testing::Test {
+class UpdateRunTest : public ::testing::Test {
  protected:
-  std::unique_ptr<TDownloaderThread> Run(const std::string& address) {
+  std::unique_ptr<TDownloaderThread> Run(const std::string& address, double stored = 0.0,
+                                         bool fullCheck = false) {
     DownloadSettings settings = window_.Settings(app::EnglishTexts(), player_.Text());
     settings.baseAddress = platform::Utf16FromUtf8(address);
+    settings.fullCheck = fullCheck;
     // Only the stop may end these runs.
     settings.stallSeconds = 3600;
-    return std::make_unique<TDownloaderThread>(settings, stored_);
+    return std::make_unique<TDownloaderThread>(settings, stored);
+  }
+
+  // Runs to its end.
+  std::unique_ptr<TDownloaderThread> Finish(std::unique_ptr<TDownloaderThread> run) {
+    run->Start();
+    run->WaitFor();
+    return run;
   }
 
   bool InPlayerFolder(const std::string& name) {
@@ -84,10 +108,9 @@ class UpdateRunStop : public ::testing::Test {
   testing_support::TempFolder player_;
   testing_support::RecordingWindow window_;
   testing_support::RecordingMessageBoxes boxes_;
-  double stored_ = 0;
 };
 
-TEST_F(UpdateRunStop, AStoppedRunFetchesWritesAndShowsNothing) {
+TEST_F(UpdateRunTest, AStoppedRunFetchesWritesAndShowsNothing) {
   Publish(content_.Path());
   const testing_support::RunningPatchServer server(content_.Path());
   const auto run = Run(server.BaseAddress());
@@ -98,7 +121,7 @@ TEST_F(UpdateRunStop, AStoppedRunFetchesWritesAndShowsNothing) {
   EXPECT_FALSE(InPlayerFolder("a.txt"));
   EXPECT_FALSE(InPlayerFolder("b.txt"));
   EXPECT_FALSE(InPlayerFolder("bin/data.dat"));
-  EXPECT_EQ(stored_, 0.0);
+  EXPECT_EQ(run->StoredTimestamp(), 0.0);
   EXPECT_TRUE(boxes_.Boxes().empty());
   for (const std::string& line : window_.log.Lines()) {
     EXPECT_EQ(line.find("caption"), std::string::npos) << "posted after the stop: " << line;
@@ -106,7 +129,7 @@ TEST_F(UpdateRunStop, AStoppedRunFetchesWritesAndShowsNothing) {
   }
 }
 
-TEST_F(UpdateRunStop, AStopEndsATransferWhoseServerIsSilent) {
+TEST_F(UpdateRunTest, AStopEndsATransferWhoseServerIsSilent) {
   SilentServer server;
   const auto run = Run(server.BaseAddress());
   run->Start();
@@ -115,6 +138,24 @@ TEST_F(UpdateRunStop, AStopEndsATransferWhoseServerIsSilent) {
   run->WaitFor();
   EXPECT_TRUE(run->Finished());
   EXPECT_TRUE(boxes_.Boxes().empty()) << "a closing window shows no failure";
+}
+
+// A full check that repairs a file older than the newest one applied keeps data.dat at the newest:
+// it starts from what the last run left there, not from what the program read at its start.
+TEST_F(UpdateRunTest, ItsResultIsWhatDataDatHoldsAndTheNextRunStartsFromIt) {
+  Publish(content_.Path(), {{"a.txt", kFive}, {"b.txt", kOne}});
+  const testing_support::RunningPatchServer server(content_.Path());
+  const std::u16string dataDat = DataDatPath(player_.Text(), u"bin\\game.exe");
+  const auto first = Finish(Run(server.BaseAddress()));
+  EXPECT_EQ(first->StoredTimestamp(), 5.0);
+  EXPECT_EQ(ReadStoredTimestamp(dataDat), 5.0);
+
+  WriteFile(player_.Path() / "b.txt", "damaged");
+  const auto full = Finish(Run(server.BaseAddress(), first->StoredTimestamp(), true));
+  EXPECT_EQ(ReadFile(player_.Path() / "b.txt"), Body("b.txt"));
+  EXPECT_EQ(full->StoredTimestamp(), 5.0);
+  EXPECT_EQ(ReadStoredTimestamp(dataDat), 5.0);
+  EXPECT_TRUE(boxes_.Boxes().empty());
 }
 
 }  // namespace
