@@ -54,8 +54,9 @@ Names Components(std::u16string_view path) {
 }
 
 bool IsUnfinishedCopy(std::u16string_view name) {
-  static const std::u16string suffix = OnceTemporaryName(u"");
-  return name.size() >= suffix.size() && SameName(name.substr(name.size() - suffix.size()), suffix);
+  static const std::u16string kSuffix = OnceTemporaryName(u"");
+  return name.size() >= kSuffix.size() &&
+         SameName(name.substr(name.size() - kSuffix.size()), kSuffix);
 }
 
 constexpr std::u16string_view kSuccessorSuffix = u".new";

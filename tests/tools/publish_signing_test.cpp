@@ -123,10 +123,11 @@ TEST_F(PublishSigningTest, TheVersionRecordOutlivesAnUnsignedPublishAndTheClock)
   ASSERT_EQ(
       PublishGame({"--sign", Private().string(), "--list-version", std::to_string(ahead)}).status,
       0);
-  const PublishRun unsigned_ = PublishGame({});
-  ASSERT_EQ(unsigned_.status, 0) << unsigned_.err;
+  const PublishRun withoutSignature = PublishGame({});
+  ASSERT_EQ(withoutSignature.status, 0) << withoutSignature.err;
   EXPECT_FALSE(fs::exists(Out() / "files.xml.sig"));
-  EXPECT_NE(unsigned_.out.find("removed files.xml.sig"), std::string::npos) << unsigned_.out;
+  EXPECT_NE(withoutSignature.out.find("removed files.xml.sig"), std::string::npos)
+      << withoutSignature.out;
   EXPECT_EQ(ReadFile(Out() / "files.xml.version"), std::to_string(ahead) + "\n");
   WriteFile(Game() / "new.txt", "new");
   const PublishRun next = PublishGame({"--sign", Private().string()});
