@@ -10,6 +10,9 @@
 
 namespace engine {
 
+// The record's file name, beside data.dat.
+inline constexpr std::u16string_view kAcceptedListName = u"data.ver";
+
 struct AcceptedList {
   std::uint64_t version = 0;
   std::array<std::uint8_t, 32> digest{};

@@ -27,7 +27,7 @@ std::u16string Number(std::uint64_t number) {
   return platform::Utf16FromUtf8(std::to_string(number));
 }
 
-// Only called for an expiry already past, so the date is never far from today.
+// A UTC date to the minute.
 std::u16string DateText(std::uint64_t utcSeconds) {
   using namespace std::chrono;
   const sys_seconds moment{seconds{static_cast<std::int64_t>(utcSeconds)}};
@@ -44,12 +44,12 @@ std::u16string DateText(std::uint64_t utcSeconds) {
 std::u16string VersionRefusal(const ListSignature& signature, std::string_view list,
                               const AcceptedList& newest) {
   if (signature.version < newest.version) {
-    return std::u16string(kRefused) + u"it is older (version " + Number(signature.version) +
-           u") than the list already accepted (version " + Number(newest.version) + u").";
+    return std::u16string(kRefused) + u"it is version " + Number(signature.version) +
+           u", older than version " + Number(newest.version) + u", which this computer holds.";
   }
   if (signature.version == newest.version && AcceptedListOf(signature.version, list) != newest) {
-    return std::u16string(kRefused) + u"it has the version of the list already accepted (" +
-           Number(newest.version) + u") but other content.";
+    return std::u16string(kRefused) + u"it is version " + Number(newest.version) +
+           u", which this computer holds with other content.";
   }
   return u"";
 }
@@ -90,23 +90,6 @@ std::uint64_t UtcSeconds() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
-// data.ver takes the accepted list before anything else is written, through no link.
-void RecordAccepted(const DownloadSettings& settings, const AcceptedList& accepted) {
-  const std::u16string& folder = settings.programFolder;
-  const std::u16string relative = StateFilePath(u"", settings.gameExePath, u"data.ver");
-  RefuseLinkOnPath(folder, relative);
-  RefuseLinkOnPath(folder, relative + u".new");
-  const std::size_t separator = relative.find_last_of(u"\\/");
-  if (separator != std::u16string::npos) {
-    platform::CreateFolderPath(folder + relative.substr(0, separator));
-  }
-  if (!WriteAcceptedList(folder, relative, accepted)) {
-    throw platform::Exception(
-        u"Cannot create file \"" + folder + relative + u"\". " +
-        platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));
-  }
-}
-
 }  // namespace
 
 std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_view signatureFile,
@@ -116,33 +99,51 @@ std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_vie
     return std::u16string(kRefused) + u"its signature does not match it.";
   }
   if (now >= signature->expires) {
+    // The player's clock beside the date: a player whose clock is wrong learns what to fix.
     return std::u16string(kRefused) + u"its signature expired on " + DateText(signature->expires) +
-           u".";
+           u"; this computer's clock says " + DateText(now) + u".";
   }
   return VersionRefusal(*signature, list, newest);
 }
 
-ListFetch FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer, RunView& view,
-                           SpeedSample& speed) {
-  ListFetch fetched = FetchFileList(settings.baseAddress, transfer, view, speed);
-  if (!fetched.body || settings.listKey.empty()) return fetched;
+TrustedList FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer,
+                             RunView& view, SpeedSample& speed) {
+  TrustedList trusted{FetchFileList(settings.baseAddress, transfer, view, speed), std::nullopt};
+  ListFetch& fetched = trusted.fetch;
+  if (!fetched.body || settings.listKey.empty()) return trusted;
   std::optional<std::string> signatureFile =
       FetchSignature(settings.baseAddress, transfer, fetched.failure);
   if (signatureFile) {
     const std::u16string path =
-        StateFilePath(settings.programFolder, settings.gameExePath, u"data.ver");
+        StateFilePath(settings.programFolder, settings.gameExePath, kAcceptedListName);
     const AcceptedList newest = ReadAcceptedList(path);
     fetched.failure =
         ListRefusal(settings.listKey, *signatureFile, *fetched.body, newest, UtcSeconds());
     if (fetched.failure.empty()) {
       const AcceptedList accepted =
           AcceptedListOf(ReadListSignature(*signatureFile)->version, *fetched.body);
-      if (accepted != newest) RecordAccepted(settings, accepted);
-      return fetched;
+      if (accepted != newest) trusted.record = accepted;
+      return trusted;
     }
   }
   fetched.body.reset();
-  return fetched;
+  return trusted;
+}
+
+void RecordAcceptedList(const DownloadSettings& settings, const AcceptedList& record) {
+  const std::u16string& folder = settings.programFolder;
+  const std::u16string relative = StateFilePath(u"", settings.gameExePath, kAcceptedListName);
+  RefuseLinkOnPath(folder, relative);
+  RefuseLinkOnPath(folder, relative + u".new");
+  const std::size_t separator = relative.find_last_of(u"\\/");
+  if (separator != std::u16string::npos) {
+    platform::CreateFolderPath(folder + relative.substr(0, separator));
+  }
+  if (!WriteAcceptedList(folder, relative, record)) {
+    throw platform::Exception(
+        u"Cannot create file \"" + folder + relative + u"\". " +
+        platform::DecimalText(static_cast<long long>(platform::LastErrorCode())));
+  }
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // newest list accepted before (accepted_list.h). Whoever can change files.xml on the wire or on
 // the server could otherwise run code on every player's machine through the self entry.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,11 +20,22 @@ namespace engine {
 std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_view signatureFile,
                            std::string_view list, const AcceptedList& newest, std::uint64_t now);
 
+// A list as the run takes it, and its record for data.ver when that must change.
+struct TrustedList {
+  ListFetch fetch;
+  std::optional<AcceptedList> record;
+};
+
 // FetchFileList, then, when `settings` hold a key, files.xml.sig from the same base address under
-// the same rules: a list it refuses becomes a failure that says why, and nothing is written. An
-// accepted list is recorded in data.ver first (through no link; throws platform::Exception when
-// it cannot be written). Without a key this is FetchFileList alone.
-ListFetch FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer, RunView& view,
-                           SpeedSample& speed);
+// the same rules: a list it refuses becomes a failure that says why. Nothing is written: an
+// accepted list that differs from data.ver comes with its record, for RecordAcceptedList once the
+// run has read the list and found nothing to refuse in it. Without a key this is FetchFileList
+// alone.
+TrustedList FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer,
+                             RunView& view, SpeedSample& speed);
+
+// Writes `record` to data.ver, before anything else the run writes, through no link; throws
+// platform::Exception when it cannot be written.
+void RecordAcceptedList(const DownloadSettings& settings, const AcceptedList& record);
 
 }  // namespace engine

@@ -4,12 +4,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/download_phase.h"
 #include "engine/downloader_thread.h"
 #include "engine/file_list_parser.h"
 #include "engine/list_transfer.h"
 #include "engine/once_files.h"
+#include "engine/own_files.h"
 #include "engine/path_safety.h"
 #include "engine/self_replacement.h"
 #include "engine/signed_list.h"
@@ -19,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/run_bit.h"
 #include "platform/text.h"
+#include "platform/text_rules.h"
 
 namespace engine {
 namespace {
@@ -69,12 +72,30 @@ Ending Repair(TDownloaderThread& run, StoredTimestampFile& dataDat, DownloadList
   return Ending::kEndOfRun;
 }
 
+// A list that names one of the launcher's own files is refused before anything is written.
+bool RefuseOwnFiles(const DownloadSettings& settings, RunView& view, const FileSet& files,
+                    const File& self) {
+  // A successor is fetched only for a list with a self entry, as PATH.new beside the running
+  // launcher or the entry's path.
+  std::vector<std::u16string> launchers;
+  if (!self.path.empty()) {
+    launchers = {std::u16string(platform::FileName(settings.executablePath)), self.path};
+  }
+  const std::u16string own =
+      FirstOwnFile(files, self, LauncherOwnFiles(settings.gameExePath, std::move(launchers)));
+  if (own.empty()) return false;
+  view.FailUpdate(u"The updates list was refused: its entry \"" + own +
+                  u"\" is a file the launcher writes for itself.");
+  return true;
+}
+
 // Steps after the list arrived; returns how the run ends.
-Ending ApplyList(TDownloaderThread& run, StoredTimestampFile& dataDat,
-                 const std::string& listText) {
+Ending ApplyList(TDownloaderThread& run, StoredTimestampFile& dataDat, const TrustedList& trusted) {
   FileSet files;
   File self;
-  if (!ParseFileList(listText, files, self)) return Ending::kEndOfRun;
+  if (!ParseFileList(*trusted.fetch.body, files, self)) return Ending::kEndOfRun;
+  if (RefuseOwnFiles(run.settings, run.view, files, self)) return Ending::kEndOfRun;
+  if (trusted.record) RecordAcceptedList(run.settings, *trusted.record);
   if (!self.path.empty()) {
     const SelfReplacement replaced = ReplaceSelf(run.settings, run.transfer, run.target, self);
     if (replaced == SelfReplacement::kTerminating) return Ending::kTerminating;
@@ -99,15 +120,15 @@ Ending Update(TDownloaderThread& run, StoredTimestampFile& dataDat) {
   view.buttonsEnabled = false;
   view.ApplyButtons();
   view.ShowStatus(TextId::kDownloadingList);
-  const ListFetch fetched = FetchTrustedList(run.settings, run.transfer, view, run.speed);
-  if (!fetched.body) {
-    view.FailUpdate(fetched.failure);
+  const TrustedList trusted = FetchTrustedList(run.settings, run.transfer, view, run.speed);
+  if (!trusted.fetch.body) {
+    view.FailUpdate(trusted.fetch.failure);
     return Ending::kEndOfRun;
   }
   view.ShowTransferLabels(false);
   view.pending.SetStatusText(u"").SetSpeedText(u"");
   view.Post();
-  return ApplyList(run, dataDat, *fetched.body);
+  return ApplyList(run, dataDat, trusted);
 }
 
 void EndRun(RunView& view) {

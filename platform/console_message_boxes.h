@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes for terminal programs: each box is one line on standard error,
-// "message: [CAPTION] TEXT", with a line break in TEXT written as \n; answered as if OK was
-// pressed.
+// "message: [CAPTION] TEXT", with a line break in TEXT (LF or CR LF) written as \n and every other
+// control character as \xHH (escaped_bytes.h); answered as if OK was pressed.
 #include <cstdio>
 #include <mutex>
 #include <string>

@@ -30,13 +30,18 @@ inline std::string ForwardSlashes(std::string_view listPath) {
   return slashed;
 }
 
-// Resource names compare as the PE loader compares them: equal ignoring the case of ASCII letters.
-constexpr bool SameResourceName(std::u16string_view a, std::u16string_view b) {
+// Equal ignoring the case of ASCII letters, and of no others.
+constexpr bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
   const auto upper = [](char16_t c) {
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
   };
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
+}
+
+// Resource names compare as the PE loader compares them: equal ignoring the case of ASCII letters.
+constexpr bool SameResourceName(std::u16string_view a, std::u16string_view b) {
+  return EqualIgnoringAsciiCase(a, b);
 }
 
 // The last component of `path`, either separator counting.

@@ -1,11 +1,15 @@
 #include "app/cli/terminal_controls.h"
 
+#include "platform/escaped_bytes.h"
 #include "platform/text.h"
 
 namespace cli {
 
 void TerminalControls::Text::SetCaption(std::u16string_view caption) {
-  const std::string text = platform::Utf8FromUtf16(caption);
+  // Statuses and the download text name the list's paths: a server's text, which must not steer
+  // the terminal.
+  const std::string text =
+      platform::EscapeBytes(platform::Utf8FromUtf16(caption), platform::EscapeSet::kControls);
   if (field_ == nullptr) {
     owner_.display_.Status(text);
     return;

@@ -118,6 +118,25 @@ class HttpAsSpoken(LauncherTest):
                                         "larger than 128 MB and was refused."])
 
 
+class TextOnTheTerminal(LauncherTest):
+    def test_a_servers_control_characters_reach_the_terminal_escaped(self):
+        # The batch answer is not signed, and a list path may hold DEL and C1 characters (Windows
+        # takes them in names): either could move the cursor, retitle or clear the terminal.
+        self.write(self.game, "bin\\\u009b2Jmenu\x7f.dat", "menu")
+        self.write(self.game, "data\\x.dat", "x")
+        self.publish()
+        answer = "data/x.dat.bz2:\x1b]0;owned\x07\x1b[2J\rgone\x7f"
+        run = self.launcher(self.serve("--text", answer).address)
+        self.assertEqual(run.code, 2, run)
+        self.assertIn("Downloading bin\\\\xC2\\x9B2Jmenu\\x7F.dat", run.statuses)
+        self.assertEqual(run.messages[-1], "message: [Unable to download...] "
+                         "\\x1B]0;owned\\x07\\x1B[2J\\x0Dgone\\x7F\\n"
+                         "Path is case-sensitive - try to correct it.")
+        # Nothing else of C0, DEL or C1 but the line ends (CR LF on Windows).
+        printed = (run.out + run.err).replace("\r\n", "\n")
+        self.assertIsNone(re.search("[\x00-\x09\x0b-\x1f\x7f-\x9f]", printed), run)
+
+
 class UnfinishedWrites(LauncherTest):
     """Runs that end in the middle of big.pak; the next run must fetch it again."""
 

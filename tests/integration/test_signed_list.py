@@ -3,11 +3,16 @@ signature of that key that has not expired, and never one older than the newest 
 refuses before anything is written. A launcher without a key is unchanged. The signatures here come
 from the openssl command, so the format is checked against a second signer; publish's own are
 checked end to end against both servers (test_signed_servers)."""
+import datetime
 import os
+import re
+import shutil
+import subprocess
 import time
 import unittest
 
-from harness import LauncherTest, list_signature, new_key, signed_launcher
+from harness import (LauncherTest, list_signature, native_path, new_key, publish_command,
+                     signed_launcher)
 
 REFUSED = "message: [Unable to download...] The updates list was refused: "
 MISMATCH = REFUSED + "its signature does not match it."
@@ -17,7 +22,9 @@ NEWER = "data\\a.pak=4000000000000000"
 UP_TO_DATE = "All files are up to date, You may start the game"
 
 
-class SignedList(LauncherTest):
+class SignedWorld(LauncherTest):
+    """A game published, served, and a launcher branded with the list key."""
+
     def setUp(self):
         super().setUp()
         self.key = os.environ["LIST_KEY"]
@@ -49,6 +56,8 @@ class SignedList(LauncherTest):
         self.assertTrue(run.messages[-1].startswith(message), run)
         self.assertEqual(run.statuses[-1], "Could not update files")
 
+
+class SignedList(SignedWorld):
     def test_a_launcher_without_a_key_asks_for_no_signature(self):
         self.sign(1, key=new_key(self.world))  # a signature it could not check
         run = self.launcher(self.server.address)
@@ -109,10 +118,10 @@ class SignedList(LauncherTest):
         self.assertEqual(self.signed().code, 0)
         cases = [
             # (version, list, the message)
-            (100, older, REFUSED + "it is older (version 100) than the list already accepted "
-             "(version 200)."),
-            (200, older, REFUSED + "it has the version of the list already accepted (200) but "
-             "other content."),
+            (100, older, REFUSED + "it is version 100, older than version 200, which this "
+             "computer holds."),
+            (200, older, REFUSED + "it is version 200, which this computer holds with other "
+             "content."),
         ]
         for version, listing, message in cases:
             with self.subTest(version=version):
@@ -123,6 +132,19 @@ class SignedList(LauncherTest):
         self.assertEqual(self.signed().code, 0)
         self.assertSameTree(self.game, self.player, ignore=("bin\\data.dat", "bin\\data.ver"))
 
+    def test_an_expired_signature_is_refused_with_the_players_clock_beside_its_date(self):
+        self.sign(5, expires=1704164640)  # 2024-01-02 03:04 UTC
+        before = datetime.datetime.now(datetime.timezone.utc).replace(second=0, microsecond=0)
+        run = self.signed()
+        after = datetime.datetime.now(datetime.timezone.utc)
+        self.assertRefused(run, REFUSED + "its signature expired on 2024-01-02 03:04 UTC; this "
+                           "computer's clock says ")
+        clock = re.fullmatch(r".*clock says (\d{4}-\d\d-\d\d \d\d:\d\d) UTC\.", run.messages[-1])
+        self.assertTrue(clock, run)
+        shown = datetime.datetime.strptime(clock.group(1), "%Y-%m-%d %H:%M").replace(
+            tzinfo=datetime.timezone.utc)
+        self.assertTrue(before <= shown <= after, (before, shown, after))
+
     def test_the_accepted_version_is_never_written_through_a_link(self):
         outside = self.fresh_folder("outside")
         os.symlink(outside, os.path.join(self.player, "bin"))
@@ -132,6 +154,111 @@ class SignedList(LauncherTest):
         self.assertTrue(run.messages[-1].startswith(
             "message: [Error] Refused to write through a link: "), run)
         self.assertEqual(os.listdir(outside), [])
+
+
+class PublishedVersions(SignedWorld):
+    """The versions publish signs, as the players who took them see them."""
+
+    def publish_signed(self, *flags):
+        subprocess.run(publish_command(self.game, self.content, *flags), check=True,
+                       capture_output=True)
+
+    def test_a_keyed_player_takes_every_list_after_an_unsigned_publish_and_a_move(self):
+        ahead = int(time.time()) + 2 * 365 * 86400  # as a date-like version, or a clock ahead
+        self.publish_signed("--sign", native_path(self.key), "--list-version", str(ahead))
+        self.assertEqual(self.signed().code, 0)
+        self.publish_signed()  # unsigned: the signature goes, the version record stays
+        self.write(self.game, "data\\a.pak", "new content")
+        self.publish_signed("--sign", native_path(self.key))
+        run = self.signed()
+        self.assertEqual(run.statuses[-1], COMPLETE, run)
+        self.assertEqual(self.read(self.player, "data\\a.pak"), b"new content")
+
+        # A fresh OUT_DIR knows nothing of the players' version; the refusal names it.
+        old = self.content + "-old"
+        os.rename(self.content, old)
+        self.publish_signed("--sign", native_path(self.key))
+        refused = self.signed()
+        self.assertRefused(refused, REFUSED + "it is version ")
+        self.assertTrue(refused.messages[-1].endswith(
+            ", older than version %d, which this computer holds." % (ahead + 1)), refused)
+        shutil.copy(os.path.join(old, "files.xml.version"), self.content)
+        self.write(self.game, "data\\a.pak", "newer content")
+        self.publish_signed("--sign", native_path(self.key))
+        self.assertEqual(self.signed().statuses[-1], COMPLETE)
+        self.assertEqual(self.read(self.player, "data\\a.pak"), b"newer content")
+
+    def test_publish_of_a_folder_a_launcher_ran_in_leaves_its_files_out(self):
+        # The self entry is the launcher that runs: nothing to replace, but its successor's name
+        # is the launcher's own.
+        launcher = signed_launcher()
+        self.publish_signed("--sign", native_path(self.key), "--self", native_path(launcher))
+        self.assertEqual(self.signed().code, 0)
+        launcher = os.path.basename(launcher)
+        for name in ("update.sh", "data\\a.pak.zl-unfinished", launcher + ".new"):
+            self.write(self.player, name, "left by a launcher")
+        # The operator publishes the folder a launcher ran in, carrying the version record over.
+        old = self.content + "-old"
+        os.rename(self.content, old)
+        os.makedirs(self.content)
+        shutil.copy(os.path.join(old, "files.xml.version"), self.content)
+        published = subprocess.run(
+            publish_command(self.player, self.content, "--sign", native_path(self.key),
+                            "--game-exe", "bin\\game.exe", "--self", native_path(signed_launcher())),
+            check=True, capture_output=True)
+        for name in ("bin/data.dat", "bin/data.ver", "update.sh", "data/a.pak.zl-unfinished",
+                     launcher + ".new"):
+            self.assertIn("skipped %s, a file the launcher writes for itself" % name,
+                          published.stdout.decode(), published)
+        fresh = self.fresh_folder("fresh")
+        for folder in (self.player, fresh):
+            run = self.signed(folder)
+            self.assertEqual(run.code, 0, run)
+        self.assertSameTree(self.game, fresh, ignore=("bin\\data.dat", "bin\\data.ver"))
+
+
+class OwnFilesInTheList(SignedWorld):
+    """A list entry at a file the launcher writes for itself: refused, whoever signed it."""
+
+    def test_a_list_naming_the_launchers_own_files_is_refused_before_anything_is_written(self):
+        launcher = os.path.basename(os.environ["LAUNCHER_CLI"])
+        # A successor is fetched as LAUNCHER.new only for a list with a self entry.
+        successor = self.write(self.world, "successor", "a new launcher")
+        cases = [
+            ("bin\\data.dat", []), ("bin\\data.ver", []), ("Bin\\Data.Ver.New", []),
+            ("update.sh", []), ("UPDATE.BAT", []), ("data\\a.pak.zl-unfinished", []),
+            ("bin\\data.dat\\inside.txt", []),
+            (launcher + ".new", ["--self", successor, "--self-path", launcher]),
+            ("setup.exe.new", ["--self", successor, "--self-path", "setup.exe"]),
+        ]
+        for version, (name, flags) in enumerate(cases, start=1):
+            with self.subTest(name):
+                self.game = self.fresh_folder("game-%d" % version)
+                self.write(self.game, "bin\\game.exe", "the game")
+                self.write(self.game, name, "the operator's copy")
+                self.publish(*flags)
+                self.sign(version, listing=self.read(self.content, "files.xml"))
+                message = (REFUSED + "its entry \"%s\" is a file the launcher writes for itself."
+                           % name)
+                for program in (None, signed_launcher()):
+                    folder = self.fresh_folder("%d-%s" % (version, program is None))
+                    run = self.launcher(self.server.address, folder=folder, program=program)
+                    self.assertRefused(run, message)
+                    self.assertEqual(os.listdir(folder), [])
+
+    def test_the_players_record_stays_when_a_newer_list_names_it(self):
+        self.sign(200)
+        self.assertEqual(self.signed().code, 0)
+        record = self.read(self.player, "bin\\data.ver")
+        # The operator's game folder, in which a launcher once took version 1.
+        older = self.listing
+        self.write(self.game, "bin\\data.ver", bytes(40))
+        self.publish()
+        self.sign(201, listing=self.read(self.content, "files.xml"))
+        self.assertRefused(self.signed(), REFUSED + "its entry \"bin\\data.ver\" is a file ")
+        self.assertEqual(self.read(self.player, "bin\\data.ver"), record)
+        self.sign(100, listing=older)
+        self.assertRefused(self.signed(), REFUSED + "it is version 100, older than version 200")
 
 
 if __name__ == "__main__":

@@ -55,7 +55,7 @@ class SignedLists(end_to_end.ServerWorld):
 
         for name, content in saved.items():  # the list before, replayed
             self.write(self.content, name, content)
-        self.assertBothRefuse(REFUSED + "it is older (version ")
+        self.assertBothRefuse(REFUSED + "it is version ")
         self.publish_signed()
         listing = self.read(self.content, "files.xml")
         self.write(self.content, "files.xml", listing.replace(b'hash="', b'hash="0', 1))

@@ -86,11 +86,21 @@ TEST(Resources, FindsEmbeddedBytesByIdAndByName) {
   EXPECT_FALSE(FindResourceData(ResourceType::kRcData, u"TestFon").has_value());
 }
 
-TEST(MessageBoxes, ConsoleLinesEscapeLineBreaks) {
-  EXPECT_EQ(ConsoleMessageBoxes::Line(u"C:\\a.txt", u"32"), "message: [32] C:\\a.txt");
-  EXPECT_EQ(ConsoleMessageBoxes::Line(u"one\r\ntwo\nthree", u"Error"),
-            "message: [Error] one\\ntwo\\nthree");
-  EXPECT_EQ(ConsoleMessageBoxes::Line(u"caf\u00E9", u""), "message: [] caf\xC3\xA9");
+TEST(MessageBoxes, ConsoleLinesEscapeLineBreaksAndEveryControlCharacter) {
+  const std::pair<std::u16string, std::string> kCases[] = {
+      {u"C:\\a.txt", "C:\\a.txt"},
+      {u"one\r\ntwo\nthree", "one\\ntwo\\nthree"},
+      // Letters beyond ASCII stay, also those whose UTF-8 holds the bytes 0x80 to 0x9F.
+      {u"caf\u00E9 \u015B\u00A0", "caf\xC3\xA9 \xC5\x9B\xC2\xA0"},
+      {u"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+      {u"back\rover", "back\\x0Dover"},
+      {u"\u009B31m\u0085\u007F", "\\xC2\\x9B31m\\xC2\\x85\\x7F"},
+      {std::u16string(u"cut\0here", 8), "cut\\x00here"},
+  };
+  for (const auto& [text, line] : kCases) {
+    EXPECT_EQ(ConsoleMessageBoxes::Line(text, u"32"), "message: [32] " + line);
+  }
+  EXPECT_EQ(ConsoleMessageBoxes::Line(u"", u"\x1B[31mError"), "message: [\\x1B[31mError] ");
 }
 
 TEST(MessageBoxes, RecordsBoxesFromManyThreadsAndRestoresThePreviousPresenter) {

@@ -17,6 +17,8 @@ using testing_support::PublishRun;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
+constexpr std::uint64_t kYear = 31'557'600;
+
 std::uint64_t UtcSeconds() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
@@ -80,10 +82,11 @@ TEST_F(PublishSigningTest, SignsEveryListWithAGrowingVersionAndTheExpiryAsked) {
   const engine::ListSignature second = Signature();
   EXPECT_GT(second.version, first.version) << "a publish in the same second still grows";
   EXPECT_LT(second.expires, start + 3 * 86400);
+  const std::uint64_t chosenVersion = start + 10 * kYear;
   const PublishRun chosen =
-      PublishGame({"--sign", Private().string(), "--list-version", "99999999999"});
+      PublishGame({"--sign", Private().string(), "--list-version", std::to_string(chosenVersion)});
   ASSERT_EQ(chosen.status, 0) << chosen.err;
-  EXPECT_EQ(Signature().version, 99999999999u);
+  EXPECT_EQ(Signature().version, chosenVersion);
 }
 
 TEST_F(PublishSigningTest, RefusesWhatWouldMakeABadSignatureBeforeWritingAnything) {
@@ -114,12 +117,93 @@ TEST_F(PublishSigningTest, RefusesWhatWouldMakeABadSignatureBeforeWritingAnythin
   }
 }
 
-TEST_F(PublishSigningTest, AnUnsignedPublishRemovesTheSignatureOfTheListBefore) {
-  ASSERT_EQ(PublishGame({"--sign", Private().string()}).status, 0);
-  const PublishRun run = PublishGame({});
-  ASSERT_EQ(run.status, 0) << run.err;
+TEST_F(PublishSigningTest, TheVersionRecordOutlivesAnUnsignedPublishAndTheClock) {
+  // A version ahead of the clock, as a date-like --list-version or a clock that ran ahead leaves.
+  const std::uint64_t ahead = UtcSeconds() + 2 * kYear;
+  ASSERT_EQ(
+      PublishGame({"--sign", Private().string(), "--list-version", std::to_string(ahead)}).status,
+      0);
+  const PublishRun withoutSignature = PublishGame({});
+  ASSERT_EQ(withoutSignature.status, 0) << withoutSignature.err;
   EXPECT_FALSE(fs::exists(Out() / "files.xml.sig"));
-  EXPECT_NE(run.out.find("removed files.xml.sig"), std::string::npos) << run.out;
+  EXPECT_NE(withoutSignature.out.find("removed files.xml.sig"), std::string::npos)
+      << withoutSignature.out;
+  EXPECT_EQ(ReadFile(Out() / "files.xml.version"), std::to_string(ahead) + "\n");
+  WriteFile(Game() / "new.txt", "new");
+  const PublishRun next = PublishGame({"--sign", Private().string()});
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(Signature().version, ahead + 1) << "above the record, not the clock";
+  EXPECT_EQ(ReadFile(Out() / "files.xml.version"), std::to_string(ahead + 1) + "\n");
+  EXPECT_EQ(next.out.find("no list was signed"), std::string::npos) << next.out;
+}
+
+TEST_F(PublishSigningTest, AFolderSignedBeforeTheRecordWasKeptKeepsItsVersionOnceUnsigned) {
+  const std::uint64_t ahead = UtcSeconds() + kYear;
+  ASSERT_EQ(
+      PublishGame({"--sign", Private().string(), "--list-version", std::to_string(ahead)}).status,
+      0);
+  fs::remove(Out() / "files.xml.version");
+  ASSERT_EQ(PublishGame({}).status, 0);
+  EXPECT_EQ(ReadFile(Out() / "files.xml.version"), std::to_string(ahead) + "\n");
+}
+
+TEST_F(PublishSigningTest, AFreshOutputFolderIsToldHowToCarryTheVersionOver) {
+  const PublishRun first = PublishGame({"--sign", Private().string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("no list was signed for " + Out().string() +
+                           " before: if lists signed with this key were published from another "
+                           "folder, copy its files.xml.version here first"),
+            std::string::npos)
+      << first.out;
+  // The operator's move: the record copied into the new folder carries the version on.
+  const std::uint64_t ahead = UtcSeconds() + kYear;
+  WriteFile(temp_.Path() / "moved" / "files.xml.version", std::to_string(ahead) + "\r\n");
+  const PublishRun moved =
+      Publish({Game().string(), (temp_.Path() / "moved").string(), "--sign", Private().string()});
+  ASSERT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(moved.out.find("no list was signed"), std::string::npos) << moved.out;
+  EXPECT_NE(moved.out.find("as version " + std::to_string(ahead + 1)), std::string::npos)
+      << moved.out;
+}
+
+TEST_F(PublishSigningTest, RefusesVersionsThatWouldStrandThePlayers) {
+  const std::uint64_t now = UtcSeconds();
+  const std::string limit = "9223372036854775808";  // 2^63
+  const struct {
+    const char* record;  // files.xml.version before, or nothing
+    std::string version;
+    const char* message;  // nothing: signed
+  } cases[] = {
+      {nullptr, limit, "is 2^63 or more"},
+      {nullptr, "18446744073709551615", "is 2^63 or more"},
+      {nullptr, std::to_string(now + 101 * kYear), "is more than 100 years ahead of the clock"},
+      {nullptr, std::to_string(now + 99 * kYear), nullptr},
+      {"9223372036854775806\n", "", nullptr},  // 2^63 - 1 is the last one
+      {"9223372036854775807\n", "", "a version must grow and stay below 2^63"},
+      {"600\n", "600", "--list-version 600 does not grow: version 600 was signed"},
+      // A record already far ahead: its players hold it, so the next version is the way on.
+      {"9000000000000000000\n", "", nullptr},
+      {"9000000000000000000\n", "9000000000000000002", "is more than 100 years ahead"},
+      {"1\n2\n", "", "files.xml.version is not one version number"},
+      {"-5\n", "", "files.xml.version is not one version number"},
+      {"", "", "files.xml.version is not one version number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.record ? c.record : "no record") + " " + c.version);
+    fs::remove_all(Out());
+    if (c.record) WriteFile(Out() / "files.xml.version", c.record);
+    std::vector<std::string> flags = {"--sign", Private().string()};
+    if (!c.version.empty()) flags.insert(flags.end(), {"--list-version", c.version});
+    const PublishRun run = PublishGame(flags);
+    if (c.message == nullptr) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Out() / "files.xml"));
+    EXPECT_EQ(fs::exists(Out() / "files.xml.version"), c.record != nullptr);
+  }
 }
 
 }  // namespace

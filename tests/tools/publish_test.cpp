@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -249,6 +250,59 @@ TEST_F(PublishTest, LinksAreSkippedWithAWarningUnlessAskedToFollowThem) {
     EXPECT_EQ(listed.contains(u"key.txt"), row.keyListed);
     EXPECT_TRUE(listed.contains(u"real.txt"));
     EXPECT_EQ(fs::exists(Out() / "key.txt.bz2"), row.keyListed);
+  }
+}
+
+// A game folder in which a launcher has run holds its own files; a list naming them is refused by
+// every launcher.
+TEST_F(PublishTest, TheLaunchersOwnFilesAreSkippedWithAWarning) {
+  for (const char* name : {"bin/game.exe", "bin/data.dat", "bin/data.ver", "bin/data.ver.new",
+                           "update.sh", "update.bat", "launcher.exe.new",
+                           "config/user.cfg.zl-unfinished", "data/data.dat", "data/a.pak"}) {
+    WriteFile(Game() / name, name);
+  }
+  WriteFile(temp_.Path() / "launcher.exe", "MZ launcher");
+  const std::string self = (temp_.Path() / "launcher.exe").string();
+  const std::string skipped = ", a file the launcher writes for itself";
+  struct Case {
+    std::vector<std::string> extra;
+    std::set<std::u16string> listed;
+  };
+  const Case kCases[] = {
+      {{"--game-exe", "bin\\game.exe"}, {u"bin\\game.exe", u"data\\data.dat", u"data\\a.pak"}},
+      {{"--game-exe", "bin/game.exe"}, {u"bin\\game.exe", u"data\\data.dat", u"data\\a.pak"}},
+      // Without the game executable, data.dat is the launcher's in every folder.
+      {{}, {u"bin\\game.exe", u"data\\a.pak"}},
+  };
+  for (const Case& row : kCases) {
+    std::vector<std::string> flags = {"--self", self};
+    flags.insert(flags.end(), row.extra.begin(), row.extra.end());
+    SCOPED_TRACE(flags.back());
+    const PublishRun run = Publish(flags);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::set<std::u16string> listed;
+    for (const auto& [path, file] : Listed()) listed.insert(path);
+    EXPECT_EQ(listed, row.listed);
+    for (const char* name : {"bin/data.dat", "bin/data.ver", "bin/data.ver.new", "update.sh",
+                             "update.bat", "launcher.exe.new", "config/user.cfg.zl-unfinished"}) {
+      EXPECT_NE(run.out.find("skipped " + std::string(name) + skipped), std::string::npos)
+          << name << "\n"
+          << run.out;
+    }
+    EXPECT_EQ(run.out.find("--game-exe tells in which folder") == std::string::npos,
+              !row.extra.empty())
+        << run.out;
+  }
+}
+
+TEST_F(PublishTest, RefusesAGameExecutableOutsideTheGameFolder) {
+  WriteFile(Game() / "bin" / "game.exe", "MZ game");
+  for (const char* path : {"C:\\Games\\bin\\game.exe", "/opt/game/bin/game.exe", "..\\game.exe"}) {
+    SCOPED_TRACE(path);
+    const PublishRun run = Publish({"--game-exe", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::string("--game-exe ") + path + ": "), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Out() / "files.xml"));
   }
 }
 

@@ -1,32 +1,15 @@
 #include "tools/patch-server/access_log.h"
 
+#include "platform/escaped_bytes.h"
+
 namespace patch_server {
-namespace {
-
-void AppendEscaped(std::string& line, std::string_view text) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F && byte != '\\') {
-      line += c;
-    } else {
-      line += "\\x";
-      line += kHex[byte >> 4];
-      line += kHex[byte & 0xF];
-    }
-  }
-}
-
-}  // namespace
 
 std::string AccessLogLine(std::string_view method, std::string_view path, int status,
                           std::uint64_t bytes) {
-  std::string line;
-  AppendEscaped(line, method);
-  line += ' ';
-  AppendEscaped(line, path);
-  line += ' ' + std::to_string(status) + ' ' + std::to_string(bytes) + '\n';
-  return line;
+  using platform::EscapeBytes;
+  using platform::EscapeSet;
+  return EscapeBytes(method, EscapeSet::kLogField) + ' ' + EscapeBytes(path, EscapeSet::kLogField) +
+         ' ' + std::to_string(status) + ' ' + std::to_string(bytes) + '\n';
 }
 
 AccessLog::AccessLog(const std::filesystem::path& path) {

@@ -10,7 +10,8 @@
 namespace patch_server {
 
 // One line of the log, with its line break. Bytes below 0x21, 0x7F and above, and "\" are written
-// as "\xHH": a request cannot forge a line, split a field or smuggle a terminal control sequence.
+// as "\xHH" (platform::EscapeSet::kLogField): a request cannot forge a line, split a field or
+// smuggle a terminal control sequence.
 std::string AccessLogLine(std::string_view method, std::string_view path, int status,
                           std::uint64_t bytes);
 

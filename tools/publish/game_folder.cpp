@@ -78,14 +78,23 @@ GameFile GameFileOf(FoundEntry& entry) {
 }  // namespace
 
 std::vector<GameFile> ScanGameFolder(const fs::path& folder, bool followFileLinks,
+                                     const engine::OwnFiles& launcherFiles,
                                      std::ostream& warnings) {
   std::vector<GameFile> files;
   WalkGameFolder(folder, followFileLinks, [&](FoundEntry entry) {
     if (const auto warning = SkipWarning(entry)) {
       warnings << *warning << "\n";
-    } else {
-      files.push_back(GameFileOf(entry));
+      return;
     }
+    GameFile file = GameFileOf(entry);
+    if (!engine::IsOwnFile(platform::Utf16FromUtf8(file.listPath), launcherFiles)) {
+      files.push_back(std::move(file));
+      return;
+    }
+    warnings << "skipped " << Joined(entry.names, '/') << ", a file the launcher writes for itself";
+    // Without the game executable, data.dat and data.ver are the launcher's in every folder.
+    if (!launcherFiles.stateFolder) warnings << " (--game-exe tells in which folder)";
+    warnings << "\n";
   });
   std::sort(files.begin(), files.end(),
             [](const GameFile& a, const GameFile& b) { return a.listPath < b.listPath; });

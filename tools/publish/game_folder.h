@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/own_files.h"
+
 namespace publish {
 
 struct GameFile {
@@ -16,10 +18,12 @@ struct GameFile {
 
 // Every regular file below `folder`, sorted by list path. Links to folders and special files are
 // skipped with a warning on `warnings`, and so are links to files unless `followFileLinks`: a
-// link could publish a file from anywhere on the operator's machine. Throws
+// link could publish a file from anywhere on the operator's machine. So are the launcher's own
+// files (`launcherFiles`), which a game folder holds once a launcher has run in it: the launcher
+// refuses a list that names one. Throws
 // std::runtime_error listing every path that is unsafe on a player's machine (see path_rules.h)
 // and every pair of paths that differ only in letter case (the launcher would keep only one).
 std::vector<GameFile> ScanGameFolder(const std::filesystem::path& folder, bool followFileLinks,
-                                     std::ostream& warnings);
+                                     const engine::OwnFiles& launcherFiles, std::ostream& warnings);
 
 }  // namespace publish

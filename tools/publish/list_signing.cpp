@@ -84,26 +84,34 @@ KeyPointer ReadPrivateKey(const fs::path& path) {
   return key;
 }
 
+// A clock before 1970 counts as 1970.
 std::uint64_t UtcSeconds() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+  return static_cast<std::uint64_t>(
+      std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now).count()));
 }
 
-std::uint64_t PreviousVersion(const std::optional<std::string>& previous) {
-  if (!previous) return 0;
-  const auto signature = engine::ReadListSignature(*previous);
-  return signature ? signature->version : 0;
-}
-
-std::uint64_t ChooseVersion(const std::optional<std::uint64_t>& wanted, std::uint64_t previous) {
-  if (previous == UINT64_MAX) throw std::runtime_error("the published list has the last version");
-  if (!wanted) return std::max(UtcSeconds(), previous + 1);
-  if (*wanted <= previous) {
-    throw std::runtime_error("--list-version " + std::to_string(*wanted) +
-                             " does not grow: the published list has version " +
-                             std::to_string(previous));
+std::uint64_t ChooseVersion(const std::optional<std::uint64_t>& wanted, std::uint64_t newest,
+                            std::uint64_t now) {
+  const std::string signedBefore =
+      "version " + std::to_string(newest) + " was signed for this folder before";
+  if (newest >= kVersionLimit - 1) {
+    throw std::runtime_error(signedBefore + ", and a version must grow and stay below 2^63");
   }
-  return *wanted;
+  const std::uint64_t next = newest + 1;
+  const std::uint64_t version = wanted.value_or(std::max(now, next));
+  const std::string named = "--list-version " + std::to_string(version);
+  if (version < next) throw std::runtime_error(named + " does not grow: " + signedBefore);
+  if (version >= kVersionLimit) {
+    throw std::runtime_error(named + " is 2^63 or more; versions stay below it");
+  }
+  if (version > now + kFarthestAhead && version != next) {
+    throw std::runtime_error(named + " is more than 100 years ahead of the clock (UTC second " +
+                             std::to_string(now) +
+                             "): players who took it would refuse every list versioned by the "
+                             "clock for a century");
+  }
+  return version;
 }
 
 }  // namespace
@@ -118,9 +126,9 @@ void MakeListKey(const fs::path& privateFile, const fs::path& publicFile) {
   WritePublicKey(key.get(), publicFile);
 }
 
-ListSigner::ListSigner(const SigningOptions& options, const std::optional<std::string>& previous)
+ListSigner::ListSigner(const SigningOptions& options, std::uint64_t newest)
     : key_(std::make_unique<Key>(Key{ReadPrivateKey(options.keyFile)})),
-      version_(ChooseVersion(options.version, PreviousVersion(previous))),
+      version_(ChooseVersion(options.version, newest, UtcSeconds())),
       expires_(UtcSeconds() + std::uint64_t{options.expiryDays} * 86400) {}
 
 ListSigner::~ListSigner() = default;

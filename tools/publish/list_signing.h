@@ -15,6 +15,16 @@ namespace publish {
 inline constexpr unsigned kDefaultExpiryDays = 30;
 inline constexpr unsigned kLongestExpiryDays = 3650;
 
+inline constexpr const char* kSignatureName = "files.xml.sig";
+
+// Versions stay below 2^63: one at the top of the range, a slip such as a negative number read as
+// unsigned, would leave the players who took it no version to grow to.
+inline constexpr std::uint64_t kVersionLimit = std::uint64_t{1} << 63;
+// How far ahead of the clock a version may be, in seconds (100 years): further is a slip (a
+// date-like number, a digit too many), after which players refuse every version taken from the
+// clock for a century.
+inline constexpr std::uint64_t kFarthestAhead = 3'155'760'000;
+
 // Writes a new Ed25519 key pair: `privateFile` as PEM (PKCS#8, as `openssl genpkey -algorithm
 // ed25519` writes it), readable by its owner only, `publicFile` as the 32 raw bytes that
 // LAUNCHER_LIST_PUBLIC_KEY_FILE takes. Never writes over an existing file. Throws
@@ -23,16 +33,18 @@ void MakeListKey(const std::filesystem::path& privateFile, const std::filesystem
 
 struct SigningOptions {
   std::filesystem::path keyFile;         // a PEM Ed25519 private key
-  std::optional<std::uint64_t> version;  // default: the UTC second, above the previous version
+  std::optional<std::uint64_t> version;  // default: the UTC second, or the next version above it
   unsigned expiryDays = kDefaultExpiryDays;
 };
 
 // One signing ready to run: the key is loaded and the version chosen before anything is written.
 class ListSigner {
  public:
-  // `previous` is the signature file already published, if any: versions only grow. Throws
-  // std::runtime_error for an unreadable key or a --version that does not grow.
-  ListSigner(const SigningOptions& options, const std::optional<std::string>& previous);
+  // `newest` is the newest version signed before (0: none): versions only grow. The version is
+  // above it, below kVersionLimit and at most kFarthestAhead beyond the clock, unless it is the one
+  // right after `newest` (players who hold `newest` can take no other). Throws std::runtime_error
+  // for an unreadable key or a version that breaks these rules.
+  ListSigner(const SigningOptions& options, std::uint64_t newest);
   ~ListSigner();
   ListSigner(const ListSigner&) = delete;
   ListSigner& operator=(const ListSigner&) = delete;

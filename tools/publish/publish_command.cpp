@@ -14,8 +14,9 @@ namespace publish {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--prune] [--follow-links]\n"
-    "               [--threads N] [--sign KEY [--list-version N] [--expires DAYS]]\n"
+    "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--game-exe PATH] [--prune]\n"
+    "               [--follow-links] [--threads N]\n"
+    "               [--sign KEY [--list-version N] [--expires DAYS]]\n"
     "       publish --make-key PRIVATE_KEY PUBLIC_KEY\n";
 
 constexpr platform::OptionHelp kOptions[] = {
@@ -24,13 +25,20 @@ constexpr platform::OptionHelp kOptions[] = {
     {"--rules FILE",
      "lines \"critical PATTERN\", \"once PATTERN\" and \"exec PATTERN\" that mark files"},
     {"--self FILE", "publish the launcher's executable as the list's self entry"},
+    {"--game-exe PATH",
+     "the game executable as the launchers' settings name it (bin\\game.exe): the launcher's "
+     "data.dat and data.ver beside it are skipped (without it: in every folder)"},
     {"--prune", "remove .bz2 files that the new list no longer names"},
     {"--follow-links", "publish what links to files point to (by default they are skipped)"},
     {"--threads N", "compress on N threads, 1 to 1024 (default: one per core)"},
     {"--sign KEY", "write files.xml.sig, signed with the PEM Ed25519 private key KEY"},
     {"--list-version N",
-     "the signed list's version, above the published one (default: UTC seconds)"},
+     "the signed list's version, above OUT_DIR's files.xml.version and at most 100 years of "
+     "seconds ahead of the clock (default: UTC seconds, or the next version)"},
     {"--expires DAYS", "the signature expires after DAYS days, 1 to 3650 (default: 30)"},
+    {"OUT_DIR/files.xml.version",
+     "the newest version signed for OUT_DIR, which an unsigned publish keeps: signing into a new "
+     "OUT_DIR, copy it over from the old one or give --list-version above it"},
     {"--make-key PRIVATE_KEY PUBLIC_KEY",
      "write a new signing key: PEM private key, 32-byte public key for the launcher's build"},
 };
@@ -56,6 +64,8 @@ bool ReadValueOption(const std::string& name, const std::string& value, PublishO
     options.rulesFile = PathFromUtf8(value);
   } else if (name == "--self") {
     options.selfFile = PathFromUtf8(value);
+  } else if (name == "--game-exe") {
+    options.gameExecutable = value;
   } else if (name == "--threads") {
     options.threads = static_cast<unsigned>(Count(value, 1, 1024));
   } else if (name == "--sign") {

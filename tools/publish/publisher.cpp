@@ -1,8 +1,8 @@
 #include "tools/publish/publisher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -21,14 +21,12 @@
 #include "tools/publish/progress_line.h"
 #include "tools/publish/publish_rules.h"
 #include "tools/publish/utf8_paths.h"
+#include "tools/publish/version_record.h"
 
 namespace publish {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kTemporarySuffix = ".publish-tmp";
-constexpr const char* kSignatureName = "files.xml.sig";
 
 // One element of the new list and where its content comes from.
 struct Item {
@@ -44,12 +42,6 @@ fs::path Bz2Path(const fs::path& outFolder, const std::string& listPath) {
     if (c == '\\') c = '/';
   }
   return outFolder / PathFromUtf8(relative + ".bz2");
-}
-
-fs::path Temporary(const fs::path& path) {
-  fs::path temporary = path;
-  temporary += kTemporarySuffix;
-  return temporary;
 }
 
 // Whether `inner` is `outer` or lies below it. Folders are compared as the file system knows
@@ -91,6 +83,24 @@ double NewTimestamp(const PublishedList& previous) {
   return std::max(now.count(), std::nextafter(previous.newestTimestamp, HUGE_VAL));
 }
 
+// The launcher's own files, as far as publish knows the launchers' settings.
+engine::OwnFiles LauncherFiles(const PublishOptions& options) {
+  engine::OwnFiles own;
+  if (options.gameExecutable) {
+    std::string path = *options.gameExecutable;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    // A path the launchers' settings cannot hold would match no folder, and skip nothing there.
+    if (const auto reason = UnsafePathReason(path)) {
+      throw std::runtime_error("--game-exe " + *options.gameExecutable + ": " + *reason);
+    }
+    own = engine::LauncherOwnFiles(platform::Utf16FromUtf8(path), {});
+  }
+  if (options.selfFile) {
+    own.launchers.push_back(platform::Utf16FromUtf8(Utf8Text(options.selfFile->filename())));
+  }
+  return own;
+}
+
 std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
   PublishRules rules;
   if (options.rulesFile) {
@@ -101,7 +111,8 @@ std::vector<Item> GameItems(const PublishOptions& options, std::ostream& out) {
     }
   }
   std::vector<Item> items;
-  for (GameFile& file : ScanGameFolder(options.gameFolder, options.followLinks, out)) {
+  for (GameFile& file :
+       ScanGameFolder(options.gameFolder, options.followLinks, LauncherFiles(options), out)) {
     Item item{{}, std::move(file.source), file.bytes};
     item.entry.critical = rules.IsCritical(file.listPath);
     item.entry.once = rules.IsOnce(file.listPath);
@@ -175,7 +186,7 @@ void RenameCompressed(std::vector<Item>& items, const fs::path& outFolder) {
   for (const Item& item : items) {
     if (!item.compress) continue;
     const fs::path target = Bz2Path(outFolder, item.entry.path);
-    RenameOver(Temporary(target), target);
+    RenameOver(TemporaryPath(target), target);
   }
 }
 
@@ -183,37 +194,35 @@ void RemoveTemporaries(const std::vector<Item>& items, const fs::path& outFolder
   for (const Item& item : items) {
     std::error_code ignored;
     if (item.compress) {
-      fs::remove(Temporary(Bz2Path(outFolder, item.entry.path)), ignored);
+      fs::remove(TemporaryPath(Bz2Path(outFolder, item.entry.path)), ignored);
     }
   }
 }
 
-void WriteAtomically(const fs::path& path, const std::string& text) {
-  const fs::path temporary = Temporary(path);
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + Utf8Text(temporary));
-  }
-  RenameOver(temporary, path);
-}
-
-std::optional<std::string> PublishedSignature(const fs::path& outFolder) {
-  const fs::path path = outFolder / kSignatureName;
-  if (!fs::exists(path)) return std::nullopt;
-  return ReadText(path);
-}
-
 // Reads the key and chooses the version before anything is written; nothing without signing.
-std::unique_ptr<ListSigner> Signer(const PublishOptions& options) {
+std::unique_ptr<ListSigner> Signer(const PublishOptions& options, const SeenVersions& seen,
+                                   std::ostream& out) {
   if (!options.signing) return nullptr;
-  return std::make_unique<ListSigner>(*options.signing, PublishedSignature(options.outFolder));
+  auto signer = std::make_unique<ListSigner>(*options.signing, seen.Newest());
+  if (seen.Newest() == 0) {
+    out << "no list was signed for " << Utf8Text(options.outFolder) << " before: if lists signed "
+        << "with this key were published from another folder, copy its " << kVersionRecordName
+        << " here first, or give --list-version above their version\n";
+  }
+  return signer;
 }
 
 void WriteList(const fs::path& outFolder, const std::string& list, const ListSigner* signer,
-               std::ostream& out) {
+               const SeenVersions& seen, std::ostream& out) {
   const std::string signature = signer ? signer->Sign(list) : "";
+  // The record grows before the list that carries the version is out: whatever fails later, the
+  // next signed publish starts above it. The signature an unsigned publish removes may be the only
+  // trace of its version (a folder signed before the record was kept).
+  if (signer) {
+    WriteVersionRecord(outFolder, signer->Version());
+  } else if (seen.published > seen.recorded) {
+    WriteVersionRecord(outFolder, seen.published);
+  }
   WriteAtomically(outFolder / "files.xml", list);
   const fs::path signaturePath = outFolder / kSignatureName;
   if (signer) {
@@ -259,7 +268,7 @@ void CompressChanged(std::vector<Item>& items, const std::vector<std::size_t>& c
     RunStep("compressing", items, changed, options, out, [&](Item& item) {
       const fs::path target = Bz2Path(options.outFolder, item.entry.path);
       fs::create_directories(target.parent_path());
-      item.entry.size = CompressFile(item.source, Temporary(target));
+      item.entry.size = CompressFile(item.source, TemporaryPath(target));
     });
     RenameCompressed(items, options.outFolder);
   } catch (...) {
@@ -280,7 +289,8 @@ std::string ListText(const std::vector<Item>& items, bool hasSelf) {
 
 PublishSummary Publish(const PublishOptions& options, std::ostream& out) {
   CheckFolders(options);
-  const std::unique_ptr<ListSigner> signer = Signer(options);
+  const SeenVersions seen = ReadSeenVersions(options.outFolder);
+  const std::unique_ptr<ListSigner> signer = Signer(options, seen, out);
   std::vector<Item> items = GameItems(options, out);
   const bool hasSelf = options.selfFile.has_value();
   if (hasSelf) items.insert(items.begin(), SelfItem(*options.selfFile, items));
@@ -290,7 +300,7 @@ PublishSummary Publish(const PublishOptions& options, std::ostream& out) {
           [](Item& item) { item.entry.hash = Md5OfFile(item.source); });
   const std::vector<std::size_t> changed = DecideAll(items, hasSelf, previous, options.outFolder);
   CompressChanged(items, changed, options, out);
-  WriteList(options.outFolder, ListText(items, hasSelf), signer.get(), out);
+  WriteList(options.outFolder, ListText(items, hasSelf), signer.get(), seen, out);
   PublishSummary summary;
   summary.listed = items.size();
   summary.compressed = changed.size();

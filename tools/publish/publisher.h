@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "tools/publish/list_signing.h"
 
@@ -15,8 +16,11 @@ struct PublishOptions {
   std::filesystem::path outFolder;
   std::optional<std::filesystem::path> rulesFile;
   std::optional<std::filesystem::path> selfFile;  // the launcher's executable, the self entry
-  std::optional<SigningOptions> signing;          // write files.xml.sig beside the list
-  bool prune = false;        // remove .bz2 files that the new list no longer names
+  // The game executable as the launchers' settings name it (UTF-8): where data.dat and data.ver
+  // are, which are skipped in every folder without it.
+  std::optional<std::string> gameExecutable;
+  std::optional<SigningOptions> signing;  // write files.xml.sig beside the list
+  bool prune = false;                     // remove .bz2 files that the new list no longer names
   bool followLinks = false;  // publish what links to files point to (else they are skipped)
   unsigned threads = 1;      // compression and hashing threads
   bool terminal = false;     // progress as one updating line
@@ -37,9 +41,11 @@ struct PublishSummary {
 // is not written again while it is in place with the listed size. Every other file gets one new
 // timestamp, greater than every timestamp of the previous list. New .bz2 files are written under
 // temporary names and renamed into place before files.xml is replaced (also by a rename), so the
-// list never names a file that is not there. With signing options, files.xml.sig is replaced
-// right after the list (the key and the version are checked before anything is written); without
-// them, a files.xml.sig left from an earlier publish is removed, since it no longer matches.
+// list never names a file that is not there. With signing options, files.xml.version records the
+// version before the list is replaced, and files.xml.sig is replaced right after the list (the key
+// and the version are checked before anything is written); without them, a files.xml.sig left
+// from an earlier publish is removed, since it no longer matches, and files.xml.version is kept
+// (raised to the removed signature's version when that is newer).
 PublishSummary Publish(const PublishOptions& options, std::ostream& out);
 
 }  // namespace publish
