@@ -158,6 +158,9 @@ class PublishParity(unittest.TestCase):
             "--list-version", "1000", signed=True)
         self.assertEqual(said(windows), said(linux))
         self.assertEqual(said(linux), [
+            "no list was signed for content before: if lists signed with this key were published "
+            "from another folder, copy its files.xml.version here first, or give --list-version "
+            "above their version",
             "skipped the linked folder linked",
             "published 7 entries to content (7 compressed, 0 unchanged)",
             "signed files.xml as version 1000, valid for 30 days"])
