@@ -15,6 +15,9 @@ PHP_SERVER = os.path.join(HERE, "..", "..", "testkit", "servers", "php-server.sh
 
 
 class PatchServer:
+    # patch-server's log line starts with the time and the client's address.
+    fields = slice(2, 4)
+
     def __init__(self, content, log):
         self.log = log
         self.process = subprocess.Popen([os.environ["PATCH_SERVER"], "--root", content, "--port",
@@ -28,6 +31,8 @@ class PatchServer:
 
 
 class PhpServer:
+    fields = slice(0, 2)
+
     def __init__(self, content, state):
         self.state = state
         self.log = os.path.join(state, "access.log")
@@ -41,7 +46,7 @@ class PhpServer:
 def requests(server):
     """METHOD PATH of every request, in order, without the servers' own fields after them."""
     with open(server.log, encoding="utf-8") as log:
-        return [" ".join(line.split(" ")[:2]) for line in log.read().splitlines()]
+        return [" ".join(line.split(" ")[server.fields]) for line in log.read().splitlines()]
 
 
 class ServerWorld(LauncherTest):

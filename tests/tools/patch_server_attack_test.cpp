@@ -172,37 +172,42 @@ TEST_F(PatchServerAttack, TheAccessLogCannotBeForged) {
   for (int i = 0; i < 1000 && log.find("forged") == std::string::npos; ++i) {
     log = testing_support::ReadFile(temp_->Path() / "access.log");
   }
-  EXPECT_NE(log.find("GET /a\\x0Aforged\\x1B[2J.bz2 404 10\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" 127.0.0.1 GET /a\\x0Aforged\\x1B[2J.bz2 404 10 "), std::string::npos) << log;
+  EXPECT_EQ(log.find("\nforged"), std::string::npos) << log;
 }
 
 TEST(AccessLogLine, EscapesWhatCouldForgeALineOrSplitAField) {
-  const std::pair<std::string, std::string> kCases[] = {
-      {"/a.bz2", "GET /a.bz2 200 7\n"},
-      {"/a\nGET /b", "GET /a\\x0AGET\\x20/b 200 7\n"},
-      {"/\x1b[31m\x7f", "GET /\\x1B[31m\\x7F 200 7\n"},
-      {"/\\x41", "GET /\\x5Cx41 200 7\n"},
-      {"/\xC3\xAEle", "GET /\\xC3\\xAEle 200 7\n"},
+  struct Case {
+    std::string path;
+    std::string userAgent;
+    std::string missing;
+    std::string fields;  // the line from the method on
   };
-  for (const auto& [path, line] : kCases) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(AccessLogLine("GET", path, 200, 7), line);
+  const Case kCases[] = {
+      {"/a.bz2", "curl/8", "", "GET /a.bz2 200 7 0.250 curl/8 - -\n"},
+      {"/a\nGET /b", "", "", "GET /a\\x0AGET\\x20/b 200 7 0.250 - - -\n"},
+      {"/\x1b[31m\x7f", "x\n1970-01-01T00:00:00.000Z", "",
+       "GET /\\x1B[31m\\x7F 200 7 0.250 x\\x0A1970-01-01T00:00:00.000Z - -\n"},
+      {"/\\x41", "Zentora launcher", "", "GET /\\x5Cx41 200 7 0.250 Zentora\\x20launcher - -\n"},
+      {"/\xC3\xAEle", "", "d\\\xC3\xAEle a.bz2",
+       "GET /\\xC3\\xAEle 200 7 0.250 - 3 d\\x5C\\xC3\\xAEle\\x20a.bz2\n"},
+  };
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.path);
+    LogEntry entry;
+    entry.time =
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(1'772'384'645'123));
+    entry.client = "203.0.113.9";
+    entry.method = "GET";
+    entry.path = row.path;
+    entry.status = 200;
+    entry.bytes = 7;
+    entry.duration = milliseconds(250);
+    entry.userAgent = row.userAgent;
+    if (!row.missing.empty()) entry.files = 3;
+    entry.missing = row.missing;
+    EXPECT_EQ(AccessLogLine(entry), "2026-03-01T17:04:05.123Z 203.0.113.9 " + row.fields);
   }
-}
-
-TEST(PatchServerLimits, ConnectionsFromOneAddressAreCapped) {
-  const testing_support::TempFolder temp;
-  WriteFile(temp.Path() / "files.xml", "<files/>");
-  ServerOptions options;
-  options.root = temp.Path();
-  options.connectionsPerAddress = 4;
-  const testing_support::RunningPatchServer server(options);
-  const int port = testing_support::PortOf(server.BaseAddress());
-  std::vector<RawConnection> held;
-  for (int i = 0; i < 4; ++i) held.emplace_back(port, "127.0.0.4");
-  for (RawConnection& connection : held) EXPECT_FALSE(connection.ClosedByServer(milliseconds(0)));
-  RawConnection oneTooMany(port, "127.0.0.4");
-  EXPECT_TRUE(oneTooMany.ClosedByServer(milliseconds(10'000)));
-  EXPECT_EQ(testing_support::Get(server.BaseAddress(), "files.xml").body, "<files/>");
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/list_signature_file.h"
 #include "testkit/file_helpers.h"
 #include "testkit/http_client.h"
+#include "testkit/raw_connection.h"
 #include "testkit/running_patch_server.h"
 #include "testkit/temp_folder.h"
 #include "tools/patch-server/serve_command.h"
@@ -90,6 +92,14 @@ TEST(PatchServerProgram, TellsWhatIsWrongWithItsCommandLine) {
       {{"--root", temp.Path().string(), "--port", "70000"}, 2, "--port takes a number"},
       {{"--root", (temp.Path() / "none").string()}, 1, "is not a folder"},
       {{"--root", temp.Path().string(), "--bind", "256.1.1.1"}, 1, "cannot listen on 256.1.1.1"},
+      {{"--root", temp.Path().string(), "--log", (temp.Path() / "none" / "a.log").string()},
+       1,
+       "cannot open the log"},
+      {{"--root", temp.Path().string(), "--per-address", "0"}, 2, "--per-address takes a number"},
+      {{"--root", temp.Path().string(), "--max-connections", "2k"}, 2, "--max-connections takes"},
+      {{"--root", temp.Path().string(), "--drain-seconds", "-1"}, 2, "--drain-seconds takes"},
+      {{"--root", temp.Path().string(), "--health", "health"}, 2, "--health takes a path"},
+      {{"--root", temp.Path().string(), "--trusted-proxy", "localhost"}, 1, "IPv4 or IPv6"},
   };
   for (const Case& row : kCases) {
     std::ostringstream out;
@@ -106,6 +116,81 @@ TEST(PatchServer, AStopBeforeRunEndsRunAtOnce) {
   PatchServer server(options);
   server.Stop();
   EXPECT_TRUE(server.Run());
+}
+
+TEST(PatchServer, AStopWithADrainRefusesNewConnectionsAndLetsDownloadsFinish) {
+  const testing_support::TempFolder temp;
+  const std::string file(32u << 20, 'z');
+  testing_support::WriteFile(temp.Path() / "big.bz2", file);
+  testing_support::WriteFile(temp.Path() / "files.xml", "<files/>");
+  ServerOptions options;
+  options.root = temp.Path();
+  PatchServer server(options);
+  std::jthread serving([&server] { server.Run(); });
+  const int port = testing_support::PortOf(server.BaseAddress());
+  testing_support::RawConnection download(port);
+  ASSERT_TRUE(download.Send("GET /big.bz2 HTTP/1.1\r\nHost: x\r\n\r\n"));
+  std::string received = download.Receive(std::chrono::milliseconds(10'000), 1024);
+  testing_support::RawConnection idle(port);
+  ASSERT_TRUE(idle.Send("GET /files.xml HTTP/1.1\r\nHost: x\r\n\r\n"));
+  ASSERT_NE(idle.Receive(std::chrono::milliseconds(10'000), 1024).find("<files/>"),
+            std::string::npos);
+
+  server.Stop(std::chrono::seconds(60));
+  // A connection that waits for its next request is ended at once.
+  EXPECT_TRUE(idle.ClosedByServer(std::chrono::milliseconds(10'000)));
+  // The listening socket closes as soon as the event loops have let go of it.
+  bool refused = false;
+  for (int attempt = 0; attempt < 1000 && !refused; ++attempt) {
+    refused = !testing_support::RawConnection(port).Connected();
+    if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(refused);
+  received += download.Receive(std::chrono::milliseconds(10'000), 64u << 20);
+  const std::size_t body = received.find("\r\n\r\n") + 4;
+  EXPECT_EQ(received.size() - body, file.size());
+  EXPECT_TRUE(received.ends_with("zzzz"));
+  serving.join();
+}
+
+TEST(PatchServer, AnswersTheHealthPathWithTheSignedListsVersionAndDaysLeft) {
+  const testing_support::TempFolder temp;
+  testing_support::WriteFile(temp.Path() / "files.xml", "<files/>");
+  ServerOptions options;
+  options.root = temp.Path();
+  options.healthPath = "/health";
+  const testing_support::RunningPatchServer server(options);
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  const auto signature = [](std::uint64_t version, std::int64_t expires) {
+    return engine::SignatureFileText({version, static_cast<std::uint64_t>(expires), {}});
+  };
+  struct Case {
+    std::string signatureFile;  // none when empty
+    const char* answer;
+  };
+  const Case kCases[] = {
+      {"", "{\"signed\":false}\n"},
+      {signature(42, now + 27 * 86'400 + 43'200),
+       "{\"signed\":true,\"version\":42,\"daysLeft\":27}\n"},
+      {signature(7, now - 86'400 - 3'600), "{\"signed\":true,\"version\":7,\"daysLeft\":-2}\n"},
+      {"not a signature",
+       "{\"signed\":false,\"error\":\"files.xml.sig is not a signature file\"}\n"},
+  };
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.answer);
+    fs::remove(temp.Path() / "files.xml.sig");
+    if (!row.signatureFile.empty()) {
+      testing_support::WriteFile(temp.Path() / "files.xml.sig", row.signatureFile);
+    }
+    const testing_support::HttpAnswer answer = testing_support::Get(server.BaseAddress(), "health");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.contentType, "application/json");
+    EXPECT_EQ(answer.body, row.answer);
+  }
+  const testing_support::RunningPatchServer withoutHealth(temp.Path());
+  EXPECT_EQ(testing_support::Get(withoutHealth.BaseAddress(), "health").status, 404);
 }
 
 TEST(PatchServer, AnswersManyBatchesAtOnce) {

@@ -9,7 +9,9 @@
 namespace patch_server {
 
 BatchStream::BatchStream(const ContentRoot& root, std::string list)
-    : root_(root), list_(std::move(list)) {}
+    : root_(root),
+      list_(std::move(list)),
+      names_(static_cast<std::size_t>(std::count(list_.begin(), list_.end(), '*')) + 1) {}
 
 // Opens the next requested file, or queues the "Missing" text when it is not there; false when
 // the list is done.
@@ -22,7 +24,8 @@ bool BatchStream::OpenNext() {
   const std::string_view name = NextName(list_, after);
   file_ = root_.OpenFile(RelativePath(name));
   if (!file_.IsOpen()) {
-    pending_ = "Missing " + std::string(name);
+    missing_ = name;
+    pending_ = "Missing " + missing_;
     after = list_.size() + 1;
   }
   next_ = after;

@@ -22,14 +22,19 @@ class BatchStream {
   std::size_t Fill(char* buffer, std::size_t room);
   // True once the whole answer has been handed out.
   bool Complete() const { return complete_ && !failed_; }
+  // The number of names asked for, and the one answered "Missing" (empty while none is).
+  std::size_t Names() const { return names_; }
+  const std::string& Missing() const { return missing_; }
 
  private:
   bool OpenNext();
 
   const ContentRoot& root_;
   std::string list_;
+  std::size_t names_;
   std::size_t next_ = 0;  // where the next name starts in list_; beyond its end after the last
   std::string pending_;   // text still to go out before anything else (the "Missing" answer)
+  std::string missing_;
   FileDescriptor file_;
   bool complete_ = false;
   bool failed_ = false;

@@ -11,12 +11,23 @@ HeaderDeadline::HeaderDeadline(Clock::duration limit)
 
 void HeaderDeadline::Start(const void* key, int socket) {
   const std::lock_guard lock(mutex_);
+  if (ending_) {
+    shutdown(socket, SHUT_RDWR);
+    return;
+  }
   watched_.insert_or_assign(key, Watched{socket, Clock::now() + limit_});
 }
 
 void HeaderDeadline::Clear(const void* key) {
   const std::lock_guard lock(mutex_);
   watched_.erase(key);
+}
+
+void HeaderDeadline::EndAll() {
+  const std::lock_guard lock(mutex_);
+  ending_ = true;
+  for (const auto& [key, connection] : watched_) shutdown(connection.socket, SHUT_RDWR);
+  watched_.clear();
 }
 
 // Shutting the socket down (not closing it) wakes the event loop, which sees the end of the

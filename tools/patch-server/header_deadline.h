@@ -24,6 +24,9 @@ class HeaderDeadline {
   // Stops the connection's clock: its header is complete, or it is about to be closed (then
   // before its socket number can be reused).
   void Clear(const void* key);
+  // From now on no connection waits for a header: those waiting are ended at once, and so is each
+  // connection whose answer ends from here on (the server drains before it stops).
+  void EndAll();
 
  private:
   struct Watched {
@@ -37,6 +40,7 @@ class HeaderDeadline {
   std::mutex mutex_;
   std::condition_variable_any wake_;
   std::map<const void*, Watched> watched_;
+  bool ending_ = false;
   std::jthread watcher_;  // last: it uses the members above
 };
 

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/patch-server/request_limits.h"
 
@@ -15,19 +17,25 @@ struct ServerOptions {
   std::filesystem::path root;
   std::string bind = "127.0.0.1";
   int port = 0;  // 0: any free port
-  // When set, one line per request is appended: "METHOD PATH STATUS BYTES" (nginx's fields).
+  // When set, one line per answered request is appended (access_log.h).
   std::filesystem::path accessLog;
   // A request's header must be complete this long after the connection opened or the previous
   // answer ended.
   std::chrono::milliseconds headerDeadline = kHeaderDeadline;
+  unsigned maxConnections = kMostConnections;
   unsigned connectionsPerAddress = kConnectionsPerAddress;
   unsigned idleSeconds = kIdleSeconds;
+  // Connections from these addresses (IPv4 or IPv6 literals) are a proxy's: the player is the one
+  // their X-Forwarded-For names.
+  std::vector<std::string> trustedProxies;
+  // Where the health answer is served ("/health"); empty for nowhere.
+  std::string healthPath;
 };
 
 class PatchServer {
  public:
-  // Binds the listening socket; throws std::runtime_error when the folder or the address is not
-  // usable.
+  // Binds the listening socket and opens the log; throws std::runtime_error when the folder, the
+  // address, the log or a trusted proxy's address is not usable.
   explicit PatchServer(const ServerOptions& options);
   ~PatchServer();
   PatchServer(const PatchServer&) = delete;
@@ -38,8 +46,12 @@ class PatchServer {
   // Serves (on the server's own threads) until Stop() from any thread; false when serving could
   // not start. Called once.
   bool Run();
-  // Ends Run(), which closes every connection; safe to call before Run() and more than once.
-  void Stop();
+  // Ends Run(): it stops accepting at once (new connections are refused), ends the connections
+  // that wait for a request, lets the answers under way finish for up to `drain`, and closes what
+  // is left. Safe to call before Run() and more than once; the first call's `drain` counts.
+  void Stop(std::chrono::seconds drain = std::chrono::seconds(0));
+  // Opens the access log's path again (after a rotation); the reason when it cannot.
+  std::optional<std::string> ReopenLog();
 
   struct State;  // opaque: the event loops' callbacks reach it
 

@@ -4,11 +4,13 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <variant>
 
 #include "tools/patch-server/batch_request.h"
+#include "tools/patch-server/health_answer.h"
 #include "tools/patch-server/request_limits.h"
 #include "tools/patch-server/served_names.h"
 
@@ -18,6 +20,8 @@ namespace {
 constexpr const char* kTextType = "text/plain; charset=utf-8";
 constexpr const char* kBinaryType = "application/octet-stream";
 constexpr std::size_t kPieceBytes = 256 * 1024;
+// Seconds a client turned away at a connection limit waits before it tries again.
+constexpr const char* kRetryAfter = "5";
 
 enum class Then { kKeepOpen, kClose };
 
@@ -35,12 +39,16 @@ bool Queue(MHD_Connection* connection, Exchange& exchange, MHD_Response* respons
   return queued;
 }
 
+MHD_Response* TextResponse(Exchange& exchange, const std::string& text) {
+  exchange.bytes = text.size();
+  return MHD_create_response_from_buffer(text.size(), const_cast<char*>(text.data()),
+                                         MHD_RESPMEM_MUST_COPY);
+}
+
 bool Refuse(MHD_Connection* connection, Exchange& exchange, const Refusal& refusal,
             Then then = Then::kKeepOpen) {
-  exchange.bytes = refusal.text.size();
-  MHD_Response* response = MHD_create_response_from_buffer(
-      refusal.text.size(), const_cast<char*>(refusal.text.data()), MHD_RESPMEM_MUST_COPY);
-  return Queue(connection, exchange, response, refusal.status, kTextType, then);
+  return Queue(connection, exchange, TextResponse(exchange, refusal.text), refusal.status,
+               kTextType, then);
 }
 
 struct FieldCount {
@@ -119,6 +127,9 @@ bool RequestHandler::Begin(MHD_Connection* connection, Exchange& exchange) const
   }
   if (exchange.path == "/download.php") return BeginBatch(connection, exchange);
   if (exchange.method == MHD_HTTP_METHOD_GET || exchange.method == MHD_HTTP_METHOD_HEAD) {
+    if (!healthPath_.empty() && exchange.path == healthPath_) {
+      return AnswerHealth(connection, exchange);
+    }
     return AnswerFile(connection, exchange);
   }
   return Refuse(connection, exchange, {405, "Method not allowed\n"}, Then::kClose);
@@ -137,6 +148,20 @@ bool RequestHandler::AnswerFile(MHD_Connection* connection, Exchange& exchange) 
   if (response) file.Release();
   const char* type = relative.ends_with(".xml") ? "text/xml; charset=utf-8" : kBinaryType;
   return Queue(connection, exchange, response, MHD_HTTP_OK, type, Then::kKeepOpen);
+}
+
+bool RequestHandler::AnswerHealth(MHD_Connection* connection, Exchange& exchange) const {
+  MHD_Response* response =
+      TextResponse(exchange, HealthAnswer(root_, std::chrono::system_clock::now()));
+  if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  return Queue(connection, exchange, response, MHD_HTTP_OK, "application/json", Then::kKeepOpen);
+}
+
+bool RequestHandler::TurnAway(MHD_Connection* connection, Exchange& exchange,
+                              const Refusal& busy) const {
+  MHD_Response* response = TextResponse(exchange, busy.text);
+  if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, kRetryAfter);
+  return Queue(connection, exchange, response, busy.status, kTextType, Then::kClose);
 }
 
 bool RequestHandler::Gather(Exchange& exchange, const char* data, std::size_t size) const {
