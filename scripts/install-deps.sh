@@ -13,6 +13,8 @@ packages=(
   python3 openssl
   # patch-server, and the nginx + php-fpm set-up that download.php is tested and measured under
   libmicrohttpd-dev nginx php8.2-fpm php8.2-bz2
+  # patch-server's service files: systemd-analyze verify (package systemd) and a logrotate run
+  systemd logrotate
   # the default skin's picture generator (resources/skin/regenerate.sh)
   libcairo2-dev fonts-dejavu-core fonts-liberation
   # the PE resource writer's tests read its output with a second reader: wrestool

@@ -10,8 +10,12 @@
 #       --script serves another batch script in place of server/download.php (a benchmark's
 #       reference); --site-limits keeps the example's batch rate per address, which is otherwise
 #       opened up for measurements.
+#   php-server.sh proxy UPSTREAM STATE_DIR [OWNER_PID]
+#       nginx alone as the TLS proxy of server/patch-server-tls.conf.example in front of UPSTREAM
+#       ("http://127.0.0.1:PORT", a patch-server), with a self-signed certificate for 127.0.0.1
+#       (STATE_DIR/tls.pem). Prints "https://127.0.0.1:PORT/"; stops as `start` does.
 #   php-server.sh stop STATE_DIR
-#       Stops what `start` started there; safe to call twice.
+#       Stops what `start` or `proxy` started there; safe to call twice.
 #
 # STATE_DIR/access.log lists the requests (method, path, status, bytes) in order.
 # Needs nginx, php8.2-fpm and php8.2-bz2 (scripts/install-deps.sh). As root the workers run as
@@ -23,6 +27,9 @@ readonly SCRIPT_DIR=$(dirname "$SCRIPT")
 download_php=$SCRIPT_DIR/../../server/download.php
 site_limits=no
 readonly SITE_EXAMPLE=$SCRIPT_DIR/../../server/nginx.conf.example
+readonly PROXY_EXAMPLE=$SCRIPT_DIR/../../server/patch-server-tls.conf.example
+# What serves the site: the PHP site example, or the TLS proxy example (`proxy`).
+site_writer=write_site_config
 
 die() {
   echo "php-server.sh: $*" >&2
@@ -106,17 +113,30 @@ write_site_config() {
     "$SITE_EXAMPLE" >"$state/site.conf"
 }
 
+# The shipped TLS proxy example on 127.0.0.1:PORT in front of UPSTREAM, with the state folder's
+# self-signed certificate.
+write_proxy_config() {
+  local state=$1 upstream=$2 port=$3
+  sed -e "s|listen 443 ssl|listen 127.0.0.1:$port ssl|" \
+    -e "s|server_name patch.example.com;|server_name 127.0.0.1 localhost;|" \
+    -e "s|/etc/letsencrypt/live/patch.example.com/fullchain.pem|$state/tls.pem|" \
+    -e "s|/etc/letsencrypt/live/patch.example.com/privkey.pem|$state/tls.key|" \
+    -e "s|proxy_pass http://127.0.0.1:8642;|proxy_pass $upstream;|" \
+    "$PROXY_EXAMPLE" >"$state/site.conf"
+}
+
 write_nginx_config() {
   local state=$1 content=$2 port=$3 user=$4
-  write_site_config "$state" "$content" "$port"
+  "$site_writer" "$state" "$content" "$port"
   {
     [[ -n $user ]] && echo "user $user;"
     cat <<EOF
 worker_processes 2;
+worker_rlimit_nofile 16384;
 daemon on;
 pid $state/nginx.pid;
 error_log $state/nginx-error.log;
-events { worker_connections 1024; }
+events { worker_connections 4096; }
 http {
   include /etc/nginx/mime.types;
   default_type application/octet-stream;
@@ -197,6 +217,23 @@ start() {
   echo "http://127.0.0.1:$port/"
 }
 
+proxy() {
+  [[ $# -ge 2 ]] || die "usage: php-server.sh proxy UPSTREAM STATE_DIR [OWNER_PID]"
+  local upstream=$1 state=$2 owner=${3:-$PPID} port
+  site_writer=write_proxy_config
+  mkdir -p "$state"
+  state=$(cd "$state" && pwd)
+  chmod 755 "$state"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 \
+    -addext subjectAltName=IP:127.0.0.1 -keyout "$state/tls.key" -out "$state/tls.pem" 2>/dev/null ||
+    die "openssl could not make a certificate"
+  trap 'stop "$state"' EXIT
+  port=$(start_nginx "$state" "$upstream" "$(worker_user)")
+  start_watchdog "$state" "$owner" "${LAUNCHER_SERVER_LIFETIME:-3600}"
+  trap - EXIT
+  echo "https://127.0.0.1:$port/"
+}
+
 # Ends the process named in a pid file and waits for it.
 stop_pid_file() {
   local file=$1 pid
@@ -222,7 +259,8 @@ stop() {
 
 case "${1:-}" in
   start) shift; start "$@" ;;
+  proxy) shift; proxy "$@" ;;
   stop) [[ $# -eq 2 ]] || die "usage: php-server.sh stop STATE_DIR"; stop "$2" ;;
   watch) watch "$2" "$3" "$4" ;;
-  *) die "usage: php-server.sh start [--script PHP_FILE] [--site-limits] CONTENT_DIR STATE_DIR [OWNER_PID] | stop STATE_DIR" ;;
+  *) die "usage: php-server.sh start [--script PHP_FILE] [--site-limits] CONTENT_DIR STATE_DIR [OWNER_PID] | proxy UPSTREAM STATE_DIR [OWNER_PID] | stop STATE_DIR" ;;
 esac
