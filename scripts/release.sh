@@ -51,7 +51,8 @@ stage_linux() {
     tools/patch-server; do
     install -m 755 "build/release/$program" "$stage/"
   done
-  cp server/download.php server/nginx.conf.example "$stage/server/"
+  cp server/download.php server/nginx.conf.example server/patch-server.service \
+    server/patch-server.logrotate server/patch-server-tls.conf.example "$stage/server/"
   copy_templates "$stage"
   write_sums "$stage"
   find "$stage" -exec touch -h -d "@$epoch" {} +

@@ -47,7 +47,9 @@ COMPILER_PROBES = ["cc", "gcc", "g++", "c++", "clang", "clang++", "cpp", "ld", "
 TEMPLATES = {"templates/branding.ini", "templates/strings.txt", "templates/launcher.ico",
              "templates/skin.pack"}
 LINUX_FILES = {"launcher", "launcher-cli", "pakwright", "skinpack", "publish", "patch-server",
-               "server/download.php", "server/nginx.conf.example", "SHA256SUMS"} | TEMPLATES
+               "server/download.php", "server/nginx.conf.example", "server/patch-server.service",
+               "server/patch-server.logrotate", "server/patch-server-tls.conf.example",
+               "SHA256SUMS"} | TEMPLATES
 WINDOWS_FILES = {"launcher.exe", "launcher-cli.exe", "pakwright.exe", "skinpack.exe",
                  "publish.exe", "SHA256SUMS"} | TEMPLATES
 # What the module's set-up runs from each archive.

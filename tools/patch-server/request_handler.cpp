@@ -142,9 +142,10 @@ bool RequestHandler::AnswerFile(MHD_Connection* connection, Exchange& exchange) 
   if (!file.IsOpen() || fstat(file.Get(), &status) != 0) {
     return Refuse(connection, exchange, {404, "Not found\n"});
   }
-  exchange.bytes = static_cast<std::uint64_t>(status.st_size);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  exchange.bytes = exchange.method == MHD_HTTP_METHOD_HEAD ? 0 : size;  // HEAD sends no body
   // The system copies the file to the socket itself (sendfile); the response owns the handle.
-  MHD_Response* response = MHD_create_response_from_fd64(exchange.bytes, file.Get());
+  MHD_Response* response = MHD_create_response_from_fd64(size, file.Get());
   if (response) file.Release();
   const char* type = relative.ends_with(".xml") ? "text/xml; charset=utf-8" : kBinaryType;
   return Queue(connection, exchange, response, MHD_HTTP_OK, type, Then::kKeepOpen);
