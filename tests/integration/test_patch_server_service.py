@@ -64,6 +64,22 @@ class Service(unittest.TestCase):
         self.assertGreater(int(unit_setting("TimeoutStopSec")), drain)
         self.assertEqual(unit_setting("KillSignal"), "SIGTERM")
 
+    def test_a_log_that_cannot_be_opened_stops_the_start_with_the_reason(self):
+        # Under systemd, standard output is a socket to the journal: /dev/stdout cannot be opened.
+        journal, other = socket.socketpair()
+        self.addCleanup(journal.close)
+        self.addCleanup(other.close)
+        cases = [(os.path.join(self.world, "missing", "access.log"), subprocess.DEVNULL,
+                  "No such file or directory"),
+                 ("/dev/stdout", journal.fileno(), "No such device or address")]
+        for log, stdout, reason in cases:
+            with self.subTest(log):
+                run = subprocess.run([os.environ["PATCH_SERVER"], "--root", self.content, "--log",
+                                      log], stdout=stdout, stderr=subprocess.PIPE, text=True,
+                                     timeout=30)
+                self.assertEqual((run.returncode, run.stderr),
+                                 (1, "patch-server: cannot open the log %s: %s\n" % (log, reason)))
+
     def test_logrotate_with_the_shipped_file_moves_the_log_and_the_same_process_writes_anew(self):
         server = self.start()
         self.assertEqual(self.get(server, "files.xml"), (200, 8))
