@@ -147,19 +147,25 @@ TEST_F(PatchServerLimits, BehindATrustedProxyTheLimitHoldsPerForwardedPlayer) {
   EXPECT_EQ(log.find("198.51.100.9"), std::string::npos) << log;
 }
 
-// A download cut short logs the bytes that reached the client, not the file's size.
-TEST_F(PatchServerLimits, ACutDownloadLogsWhatWasSentNotTheSize) {
+// The log counts the body bytes that left: what reached the client of a download cut short, not
+// the file's size, and nothing for a HEAD.
+TEST_F(PatchServerLimits, TheLogCountsTheBodyBytesThatLeft) {
   auto server = std::make_unique<testing_support::RunningPatchServer>(options_);
+  const int port = testing_support::PortOf(server->BaseAddress());
   {
-    RawConnection connection(testing_support::PortOf(server->BaseAddress()));
+    RawConnection connection(port);
     ASSERT_TRUE(Header(connection).starts_with("HTTP/1.1 200"));
   }
+  RawConnection head(port);
+  ASSERT_TRUE(head.Send("HEAD /big.bz2 HTTP/1.1\r\nHost: x\r\n\r\n"));
+  EXPECT_TRUE(head.Receive(milliseconds(10'000), 512).starts_with("HTTP/1.1 200"));
   const std::string log = LogAfter(std::move(server));
   const std::size_t at = log.find(" GET /big.bz2 200 ");
   ASSERT_NE(at, std::string::npos) << log;
   const std::uint64_t bytes = std::stoull(log.substr(at + 18));
   EXPECT_GT(bytes, 0u);
   EXPECT_LT(bytes, kBigFile / 2) << log;
+  EXPECT_NE(log.find(" HEAD /big.bz2 200 0 "), std::string::npos) << log;
 }
 
 TEST(TrustedProxies, NameThePlayerThatTheProxyAppended) {

@@ -33,6 +33,7 @@ bool Queue(MHD_Connection* connection, Exchange& exchange, MHD_Response* respons
   // A refusal sent before a body was read: the unread body must not be taken as a request.
   if (then == Then::kClose) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
   exchange.status = status;
+  if (exchange.method == MHD_HTTP_METHOD_HEAD) exchange.bytes = 0;  // the answer has no body
   const bool queued =
       MHD_queue_response(connection, static_cast<unsigned>(status), response) == MHD_YES;
   MHD_destroy_response(response);
@@ -142,10 +143,9 @@ bool RequestHandler::AnswerFile(MHD_Connection* connection, Exchange& exchange) 
   if (!file.IsOpen() || fstat(file.Get(), &status) != 0) {
     return Refuse(connection, exchange, {404, "Not found\n"});
   }
-  const auto size = static_cast<std::uint64_t>(status.st_size);
-  exchange.bytes = exchange.method == MHD_HTTP_METHOD_HEAD ? 0 : size;  // HEAD sends no body
+  exchange.bytes = static_cast<std::uint64_t>(status.st_size);
   // The system copies the file to the socket itself (sendfile); the response owns the handle.
-  MHD_Response* response = MHD_create_response_from_fd64(size, file.Get());
+  MHD_Response* response = MHD_create_response_from_fd64(exchange.bytes, file.Get());
   if (response) file.Release();
   const char* type = relative.ends_with(".xml") ? "text/xml; charset=utf-8" : kBinaryType;
   return Queue(connection, exchange, response, MHD_HTTP_OK, type, Then::kKeepOpen);
