@@ -22,6 +22,8 @@ struct ServerOptions {
   // A request's header must be complete this long after the connection opened or the previous
   // answer ended.
   std::chrono::milliseconds headerDeadline = kHeaderDeadline;
+  // Connections in all and per player's address; a request beyond either is answered 503
+  // (connection_limits.h).
   unsigned maxConnections = kMostConnections;
   unsigned connectionsPerAddress = kConnectionsPerAddress;
   unsigned idleSeconds = kIdleSeconds;
