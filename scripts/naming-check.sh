@@ -12,25 +12,61 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-readonly DIRS='app|engine|platform|skin|testkit|tests|tools|ui|bench|fuzz'
+readonly SOURCES="^$PWD/(app|engine|platform|skin|testkit|tests|tools|ui|bench|fuzz)/"
 readonly MINGW_CXX=x86_64-w64-mingw32-g++-posix
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 
-# run-clang-tidy prints each command line it runs and clang's counts; only the findings are kept.
+# The files of a compile database whose paths match a pattern, each once.
+translation_units() {
+  python3 -c '
+import json, os, re, sys
+entries = json.load(open(sys.argv[1]))
+files = {os.path.join(e["directory"], e["file"]) for e in entries}
+print("\n".join(sorted(f for f in files if re.search(sys.argv[2], f))))
+' "$1/compile_commands.json" "$2"
+}
+
+# clang-tidy over the given files of a database (its extra arguments before `--`). One process
+# reads the headers that its files share once, so two processes take every other file (a process
+# per file, as run-clang-tidy runs it, costs about half as much again); only findings are printed.
+# The compilers' warnings are the builds' business (-w): a file fails here on a name alone.
 tidy() {
-  if ! run-clang-tidy -j 2 -quiet -extra-arg=-Wno-unknown-warning-option "$@" >"$log" 2>&1; then
-    grep -vE '^clang-tidy(-[0-9]+)? |^[0-9]+ warnings? (generated|treated as errors?)\.$' "$log" >&2
+  local database=$1 arguments=() files part i pids=() failed=0
+  shift
+  while [ "$1" != -- ]; do
+    arguments+=("$1")
+    shift
+  done
+  shift
+  files=("$@")
+  ((${#files[@]})) || {
+    echo "no translation unit of $database to check" >&2
     return 1
-  fi
+  }
+  for part in 0 1; do
+    local mine=()
+    for ((i = part; i < ${#files[@]}; i += 2)); do mine+=("${files[i]}"); done
+    clang-tidy -p "$database" --quiet --extra-arg=-w "${arguments[@]}" \
+      "${mine[@]}" >"$logs/$part" 2>&1 &
+    pids+=($!)
+  done
+  for part in 0 1; do
+    wait "${pids[part]}" || failed=1
+    grep -vE '^[0-9]+ warnings? (generated|treated as errors?)\.$' "$logs/$part" >&2 || true
+  done
+  echo "${#files[@]} translation units of $database checked" >&2
+  return "$failed"
 }
 
 [ -f build/release/compile_commands.json ] || {
   echo "no build/release/compile_commands.json: run cmake --preset release first" >&2
   exit 1
 }
-tidy -p build/release "$PWD/($DIRS)/"
-echo "native translation units: no naming violation" >&2
+# The fuzzers are built in the asan configuration only: clang-tidy gives each the command of its
+# nearest neighbour in this database.
+mapfile -t native < <(translation_units build/release "$SOURCES")
+tidy build/release -- "${native[@]}" "$PWD"/fuzz/*.cpp
 
 if [ ! -f build/mingw64/compile_commands.json ]; then
   echo "no build/mingw64/compile_commands.json: the Windows-only sources were not checked" >&2
@@ -40,10 +76,10 @@ fi
 # /usr/include, so the header search path is given whole: the cross GCC's libstdc++, clang's own
 # builtin headers, then the Win32 headers.
 gcc_include=$("$MINGW_CXX" -print-file-name=include)
-windows=(-extra-arg-before=--target=x86_64-w64-mingw32 -extra-arg=-nostdinc)
+windows=(--extra-arg-before=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc)
 for dir in "$gcc_include/c++" "$gcc_include/c++/x86_64-w64-mingw32" "$gcc_include/c++/backward" \
   "$(clang -print-resource-dir)/include" /usr/x86_64-w64-mingw32/include; do
-  windows+=("-extra-arg=-isystem$dir")
+  windows+=("--extra-arg=-isystem$dir")
 done
-tidy -p build/mingw64 "${windows[@]}" "$PWD/($DIRS)/(.*/)?win32_[^/]*\.cpp$"
-echo "Windows-only translation units: no naming violation" >&2
+mapfile -t windows_only < <(translation_units build/mingw64 "$SOURCES(.*/)?win32_[^/]*\.cpp$")
+tidy build/mingw64 "${windows[@]}" -- "${windows_only[@]}"
