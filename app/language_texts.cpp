@@ -48,12 +48,12 @@ static_assert(InIdOrder());
 }  // namespace
 
 const std::vector<std::u16string>& EnglishTexts() {
-  static const std::vector<std::u16string> texts = [] {
+  static const std::vector<std::u16string> kTexts = [] {
     std::vector<std::u16string> block;
     for (const NamedText& named : kEnglish) block.emplace_back(named.text);
     return block;
   }();
-  return texts;
+  return kTexts;
 }
 
 const std::u16string& EnglishText(engine::TextId id) {

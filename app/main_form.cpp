@@ -13,7 +13,7 @@ TMainForm::TMainForm(LauncherContext& context)
                context.layers.MainForm != nullptr),
       News(context.system, [this] { InvalidateAll(); }),
       context_(context),
-      run_ui_(context.uiThread, LangStrings) {
+      runUi_(context.uiThread, LangStrings) {
   CreateComponents(context.layout, context.pictures);
   ConnectHandlers();
   // Labels repaint on the window thread when a run changes their visibility from its own.

@@ -120,8 +120,8 @@ class TMainForm : public ui::Form, private engine::ProcessControl {
   void Terminate() override;
 
   LauncherContext& context_;
-  RunUiThread run_ui_;
-  bool news_pending_ = false;  // the foreground has not painted yet: no news browser
+  RunUiThread runUi_;
+  bool newsPending_ = false;  // the foreground has not painted yet: no news browser
 };
 
 }  // namespace app

@@ -12,7 +12,7 @@ engine::DownloadSettings TMainForm::RunSettings(bool fullCheck) {
                              Label(u"speedStatus"),  Bar(u"file_progress"),
                              Bar(u"total_progress"), Button(u"StartBtn"),
                              Button(u"FullCheckBtn")};
-  const RunServices services{run_ui_, *this, Taskbar.get(), *LangStrings.Shared()};
+  const RunServices services{runUi_, *this, Taskbar.get(), *LangStrings.Shared()};
   // The server's certificate and its host name are checked (the record's defaults).
   engine::DownloadSettings settings =
       app::RunSettings(controls, services, AppSettings, context_.programFolder, fullCheck);

@@ -50,7 +50,7 @@ void TMainForm::ForegroundBranch() {
   Button(u"StartBtn").SetEnabled(false);
   Button(u"FullCheckBtn").SetEnabled(false);
   HitMask = ui::CaptionMask(*this);
-  news_pending_ = true;
+  newsPending_ = true;
   CreateUpdateRun(false);
 }
 
@@ -83,8 +83,8 @@ skin::PngImage TMainForm::TakeSkin() {
 // first appearance by a tenth of a second for nothing the player can see.
 void TMainForm::OnPaint(const skin::Rect& dirty) {
   ui::Form::OnPaint(dirty);
-  if (!news_pending_) return;
-  news_pending_ = false;
+  if (!newsPending_) return;
+  newsPending_ = false;
   context_.uiThread.Queue(
       [this] { News.Create(Window(), Component(u"Panel1").Bounds(), context_.branding.news); });
 }

@@ -18,7 +18,7 @@ class NewsPanel : public ui::NewsBrowserEvents {
   // Creates the hidden browser at `bounds` of `parent` and loads `page` (nothing when empty). No
   // browser control (e.g. no HTML engine): the panel stays hidden for good.
   void Create(ui::WindowId parent, const skin::Rect& bounds, std::u16string_view page);
-  bool PageLoaded() const { return page_loaded_; }
+  bool PageLoaded() const { return pageLoaded_; }
   ui::NewsBrowser* Browser() const { return browser_.get(); }
   void Destroy() { browser_.reset(); }
 
@@ -30,7 +30,7 @@ class NewsPanel : public ui::NewsBrowserEvents {
   ui::WindowSystem& system_;
   std::function<void()> shown_;
   std::unique_ptr<ui::NewsBrowser> browser_;
-  bool page_loaded_ = false;
+  bool pageLoaded_ = false;
 };
 
 }  // namespace app

@@ -19,8 +19,8 @@ std::bitset<65536> MakeFilter() {
 }
 
 const std::bitset<65536>& Filter() {
-  static const std::bitset<65536> filter = MakeFilter();
-  return filter;
+  static const std::bitset<65536> kFilter = MakeFilter();
+  return kFilter;
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ void* Open() {
 }
 
 void* Library() {
-  static void* const library = Open();
-  return library;
+  static void* const kLibrary = Open();
+  return kLibrary;
 }
 
 template <typename Function>

@@ -108,10 +108,10 @@ bool ParseFileList(std::string_view body, FileSet& files, File& self) {
     return false;
   }
   pugi::xml_node node = document.document_element().first_child();
-  File list_self;
+  File listSelf;
   if (std::string_view(node.name()) == "self") {
-    list_self = ReadSelfEntry(node);
-    if (RefuseUnsafePath(list_self.path)) return false;
+    listSelf = ReadSelfEntry(node);
+    if (RefuseUnsafePath(listSelf.path)) return false;
     node = node.next_sibling();
   }
   FileSet previous;
@@ -124,7 +124,7 @@ bool ParseFileList(std::string_view body, FileSet& files, File& self) {
     }
     files.insert(std::move(entry));
   }
-  self = std::move(list_self);
+  self = std::move(listSelf);
   return true;
 }
 

@@ -25,8 +25,8 @@ struct OwnResources {
 // Read at the first lookup, from the file this process runs.
 const std::vector<ArchivedResource>& Resources() {
   // Never freed: the bytes stay valid while other threads and static destructors run at exit.
-  static const OwnResources* const own = new OwnResources;
-  return own->entries;
+  static const OwnResources* const kOwn = new OwnResources;
+  return kOwn->entries;
 }
 
 bool Matches(const ArchivedResource& resource, ResourceKey key) {

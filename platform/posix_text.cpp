@@ -9,8 +9,8 @@ namespace {
 // Case mapping needs Unicode tables whatever locale the process runs in, so it uses a C.UTF-8
 // locale object of its own rather than the global one.
 locale_t CaseLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  return locale;
+  static const locale_t kLocale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  return kLocale;
 }
 
 // The text's code points in lower case; an unpaired surrogate stays as it is.

@@ -7,15 +7,15 @@ namespace platform {
 
 std::optional<std::span<const std::byte>> FindResourceData(ResourceType type, ResourceKey key) {
   std::wstring name;
-  const wchar_t* resource_name;
+  const wchar_t* resourceName;
   if (const auto* id = std::get_if<std::uint16_t>(&key)) {
-    resource_name = MAKEINTRESOURCEW(*id);
+    resourceName = MAKEINTRESOURCEW(*id);
   } else {
     name = WideZ(std::get<std::u16string_view>(key));
     if (name.empty()) return std::nullopt;
-    resource_name = name.c_str();
+    resourceName = name.c_str();
   }
-  HRSRC found = FindResourceW(nullptr, resource_name, MAKEINTRESOURCEW(static_cast<WORD>(type)));
+  HRSRC found = FindResourceW(nullptr, resourceName, MAKEINTRESOURCEW(static_cast<WORD>(type)));
   if (!found) return std::nullopt;
   HGLOBAL loaded = LoadResource(nullptr, found);
   if (!loaded) return std::nullopt;

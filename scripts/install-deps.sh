@@ -19,8 +19,9 @@ packages=(
   libcairo2-dev fonts-dejavu-core fonts-liberation
   # the PE resource writer's tests read its output with a second reader: wrestool
   icoutils
-  # the size and complexity gate on production functions (scripts/complexity_check.py)
-  pmccabe
+  # the size and complexity gate on production functions (scripts/complexity_check.py), and the
+  # naming check (scripts/naming-check.sh: clang-tidy, run-clang-tidy)
+  pmccabe clang-tidy
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth

@@ -2,11 +2,12 @@
 # Runs every test of the kit on a Debian 12 machine as root: installs what is missing, checks the
 # format and the size and complexity of production functions, builds each configuration once and
 # tests it: the release build natively (every test, the slow integration and window suites
-# included), the Windows build under Wine (every test), the release archives made from those two
-# builds and the operator's path through them, the ASan+UBSan build (every test but the slow
-# suites, which the release build ran, then a short run of each fuzzer it carries), and the TSan
-# build (the same tests). Tests run two at a time, as CI machines have two cores. Stops at the
-# first failing stage and prints each stage's time at the end.
+# included), then every name of the sources against the conventions (clang-tidy), the Windows
+# build under Wine (every test), the release archives made from those two builds and the
+# operator's path through them, the ASan+UBSan build (every test but the slow suites, which the
+# release build ran, then a short run of each fuzzer it carries), and the TSan build (the same
+# tests). Tests run two at a time, as CI machines have two cores. Stops at the first failing stage
+# and prints each stage's time at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +41,16 @@ format_check() {
 native() {
   build release
   ctest --preset release --parallel 2
+}
+
+# Every name against the conventions' table: the native stage's compile database, then the mingw64
+# configure's for the Windows-only sources (that configure's dependencies are built once and cached,
+# so the windows stage reuses them).
+naming_check() {
+  local prefix
+  prefix=$(scripts/build-mingw-deps.sh | tail -n 1)
+  MINGW_DEPS_PREFIX="$prefix" cmake --preset mingw64 >/dev/null
+  scripts/naming-check.sh
 }
 
 # A prefix of our own keeps the run away from the user's Wine setup; no Mono or Gecko prompts.
@@ -104,6 +115,7 @@ bash scripts/install-deps.sh
 stage format_check
 stage complexity_check
 stage native
+stage naming_check
 stage windows
 stage release
 stage asan

@@ -7,11 +7,10 @@
 namespace skin {
 namespace {
 
-std::u16string SizeCaption(int width, int height, int expected_width,
-                           std::int64_t expected_height) {
+std::u16string SizeCaption(int width, int height, int expectedWidth, std::int64_t expectedHeight) {
   using platform::DecimalText;
-  return DecimalText(width) + u"x" + DecimalText(height) + u"; " + DecimalText(expected_width) +
-         u"x" + DecimalText(expected_height);
+  return DecimalText(width) + u"x" + DecimalText(height) + u"; " + DecimalText(expectedWidth) +
+         u"x" + DecimalText(expectedHeight);
 }
 
 }  // namespace
@@ -40,13 +39,13 @@ void TImgBtn::SetEnabled(bool value) {
 }
 
 void TImgBtn::SetFramesCount(std::uint32_t count) {
-  frame_index_ = 0;
+  frameIndex_ = 0;
   if (count == 0) {
-    frames_count_ = 1;
+    framesCount_ = 1;
     return;
   }
-  frames_count_ = count;
-  frames_ready_ = false;
+  framesCount_ = count;
+  framesReady_ = false;
 }
 
 void TImgBtn::SetInterval(std::uint32_t milliseconds) {
@@ -79,7 +78,7 @@ void TImgBtn::SetStatePicture(TImgBtnState state, const Picture& picture) {
 void TImgBtn::SetPicture(const Picture& picture) {
   shown_ = picture;
   // As the picture control does, AutoSize follows only a picture that has a size.
-  if (auto_size_ && !picture.Empty()) {
+  if (autoSize_ && !picture.Empty()) {
     width_ = picture.Width();
     height_ = picture.Height();
   }
@@ -91,27 +90,27 @@ void TImgBtn::preprocess(const Picture& picture, std::vector<Picture>& frames) {
   if (picture.Width() == width_ && picture.Height() == height_) return;
   const PngImage* png = picture.Png();
   if (!png) return;  // empty, or a graphic of another kind: no frames and no message
-  const std::int64_t strip_height = std::int64_t{frames_count_} * height_;
-  if (png->Width() != width_ || png->Height() != strip_height) {
+  const std::int64_t stripHeight = std::int64_t{framesCount_} * height_;
+  if (png->Width() != width_ || png->Height() != stripHeight) {
     platform::ShowMessageBox(u"Wymiarowo\u015Bci si\u0119 nie zgadzaj\u0105 w \"" + name_ + u"\".",
-                             SizeCaption(png->Width(), png->Height(), width_, strip_height),
+                             SizeCaption(png->Width(), png->Height(), width_, stripHeight),
                              platform::MessageIcon::kNone);
     return;
   }
-  for (PngImage& frame : CutFrameStrip(*png, width_, height_, frames_count_)) {
+  for (PngImage& frame : CutFrameStrip(*png, width_, height_, framesCount_)) {
     frames.emplace_back(std::move(frame));
   }
 }
 
 void TImgBtn::ShowStateFrame(TImgBtnState state) {
   const StatePictures& pictures = Pictures(state);
-  // A list cut with an older FramesCount can be shorter than frame_index_ while ticks arrive during
+  // A list cut with an older FramesCount can be shorter than frameIndex_ while ticks arrive during
   // a rebuild's size message; that state then shows its whole picture, as an empty list does.
-  if (frame_index_ >= pictures.frames.size()) {
+  if (frameIndex_ >= pictures.frames.size()) {
     SetPicture(pictures.picture);
     return;
   }
-  SetPicture(pictures.frames[frame_index_]);
+  SetPicture(pictures.frames[frameIndex_]);
 }
 
 void TImgBtn::MouseDown(MouseButton button, int /*x*/, int /*y*/) {
@@ -119,7 +118,7 @@ void TImgBtn::MouseDown(MouseButton button, int /*x*/, int /*y*/) {
   ShowStateFrame(TImgBtnState::stDown);
   state_ = TImgBtnState::stDown;
   pressed_ = true;
-  click_armed_ = true;
+  clickArmed_ = true;
 }
 
 void TImgBtn::MouseUp(MouseButton button, int x, int y) {
@@ -131,9 +130,9 @@ void TImgBtn::MouseUp(MouseButton button, int x, int y) {
   pressed_ = false;
   // A button disabled while it was held (the update run may do that) does not click on release.
   const bool click =
-      left && click_armed_ && enabled_ && x >= 0 && x < width_ && y >= 0 && y < height_;
-  if (left) click_armed_ = false;
-  if (click && on_click_) on_click_();
+      left && clickArmed_ && enabled_ && x >= 0 && x < width_ && y >= 0 && y < height_;
+  if (left) clickArmed_ = false;
+  if (click && onClick_) onClick_();
 }
 
 void TImgBtn::OnMouseEnter() {
@@ -149,9 +148,9 @@ void TImgBtn::OnMouseLeave() {
 }
 
 void TImgBtn::OnTimer() {
-  if (!frames_ready_) {
+  if (!framesReady_) {
     // Set first: ticks that arrive while a size message is open must not start a second rebuild.
-    frames_ready_ = true;
+    framesReady_ = true;
     for (const TImgBtnState state : {TImgBtnState::stOver, TImgBtnState::stDown, TImgBtnState::stUp,
                                      TImgBtnState::stDisabled}) {
       StatePictures& pictures = Pictures(state);
@@ -159,7 +158,7 @@ void TImgBtn::OnTimer() {
     }
   }
   ShowStateFrame(state_);
-  frame_index_ = (frame_index_ + 1) % frames_count_;
+  frameIndex_ = (frameIndex_ + 1) % framesCount_;
 }
 
 }  // namespace skin

@@ -48,19 +48,19 @@ class TImgBtn {
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetBounds(int left, int top, int width, int height);
-  bool AutoSize() const { return auto_size_; }
-  void SetAutoSize(bool value) { auto_size_ = value; }
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool value) { autoSize_ = value; }
   bool Visible() const { return visible_; }
   void SetVisible(bool value) { visible_ = value; }
   std::int32_t Tag() const { return tag_; }
   void SetTag(std::int32_t value) { tag_ = value; }
   // Called on a release of the left button over the enabled button after a press on it.
-  void SetOnClick(std::function<void()> handler) { on_click_ = std::move(handler); }
+  void SetOnClick(std::function<void()> handler) { onClick_ = std::move(handler); }
 
   bool Enabled() const { return enabled_; }
   // True shows the whole up picture and the up state, false the disabled ones.
   void SetEnabled(bool value);
-  std::uint32_t FramesCount() const { return frames_count_; }
+  std::uint32_t FramesCount() const { return framesCount_; }
   // Restarts the animation at frame 0; a nonzero count makes the next tick cut every strip anew,
   // 0 counts as 1 and cuts nothing.
   void SetFramesCount(std::uint32_t count);
@@ -84,8 +84,8 @@ class TImgBtn {
 
   TImgBtnState State() const { return state_; }
   bool Pressed() const { return pressed_; }
-  bool FramesReady() const { return frames_ready_; }
-  std::uint32_t FrameIndex() const { return frame_index_; }
+  bool FramesReady() const { return framesReady_; }
+  std::uint32_t FrameIndex() const { return frameIndex_; }
   // The frames cut for a state at its list's last rebuild; empty when it shows its whole picture.
   const std::vector<Picture>& Frames(TImgBtnState state) const {
     return states_[static_cast<std::size_t>(state)].frames;
@@ -108,21 +108,21 @@ class TImgBtn {
   // Sets the state's picture and cuts its frames at once.
   void SetStatePicture(TImgBtnState state, const Picture& picture);
   void preprocess(const Picture& picture, std::vector<Picture>& frames);
-  // Shows frame `frame_index_` of the state's list, or its whole picture when the list is empty.
+  // Shows frame `frameIndex_` of the state's list, or its whole picture when the list is empty.
   void ShowStateFrame(TImgBtnState state);
 
   std::u16string name_;
   ButtonHost* host_;
-  std::function<void()> on_click_;
+  std::function<void()> onClick_;
   int left_ = 0;
   int top_ = 0;
   int width_ = 105;
   int height_ = 105;
-  bool auto_size_ = false;
+  bool autoSize_ = false;
   bool visible_ = true;
   std::int32_t tag_ = 0;
   bool enabled_ = true;
-  std::uint32_t frames_count_ = 1;
+  std::uint32_t framesCount_ = 1;
   std::uint32_t interval_ = 1000;
   // Indexed by TImgBtnState: disabled, down, over, up.
   std::array<StatePictures, 4> states_;
@@ -130,9 +130,9 @@ class TImgBtn {
   TImgBtnState state_ = TImgBtnState::stUp;
   bool pressed_ = false;
   // A left press on the enabled button arms the click; any left release disarms it.
-  bool click_armed_ = false;
-  bool frames_ready_ = false;
-  std::uint32_t frame_index_ = 0;
+  bool clickArmed_ = false;
+  bool framesReady_ = false;
+  std::uint32_t frameIndex_ = 0;
 };
 
 }  // namespace skin

@@ -64,22 +64,22 @@ void TALProgressBar::SetDecoration(const PngImage& image) {
 }
 
 void TALProgressBar::SetPeakX(std::int32_t value) {
-  peak_x_ = value;
+  peakX_ = value;
   Paint();
 }
 
 void TALProgressBar::SetPeakY(std::int32_t value) {
-  peak_y_ = value;
+  peakY_ = value;
   Paint();
 }
 
 void TALProgressBar::SetDecorX(std::int32_t value) {
-  decor_x_ = value;
+  decorX_ = value;
   Paint();
 }
 
 void TALProgressBar::SetDecorY(std::int32_t value) {
-  decor_y_ = value;
+  decorY_ = value;
   Paint();
 }
 
@@ -102,8 +102,8 @@ void TALProgressBar::Paint() {
   buffer_.Resize(width_, height_);
   background_.Draw(buffer_, {0, 0, background_.Width(), background_.Height()});
   if (position_ > min_ && max_ > min_) DrawFilledPart();
-  decoration_.Draw(buffer_, {decor_x_, decor_y_, std::int64_t{decor_x_} + decoration_.Width(),
-                             std::int64_t{decor_y_} + decoration_.Height()});
+  decoration_.Draw(buffer_, {decorX_, decorY_, std::int64_t{decorX_} + decoration_.Width(),
+                             std::int64_t{decorY_} + decoration_.Height()});
   if (sink_) sink_(buffer_);
 }
 
@@ -127,7 +127,7 @@ void TALProgressBar::DrawFilledPart() {
   // A full bar has no moving edge, so it carries no peak.
   if (peak_.Empty() || position_ >= max_) return;
   peak_.Draw(buffer_, PeakRect(direction_, width_, height_, length,
-                               {peak_.Width(), peak_.Height(), peak_x_, peak_y_}));
+                               {peak_.Width(), peak_.Height(), peakX_, peakY_}));
 }
 
 }  // namespace skin

@@ -53,10 +53,10 @@ class TALProgressBar {
   void SetPeak(const PngImage& image);
   void SetDecoration(const PngImage& image);
 
-  std::int32_t PeakOffsetX() const { return peak_x_; }
-  std::int32_t PeakOffsetY() const { return peak_y_; }
-  std::int32_t DecorationOffsetX() const { return decor_x_; }
-  std::int32_t DecorationOffsetY() const { return decor_y_; }
+  std::int32_t PeakOffsetX() const { return peakX_; }
+  std::int32_t PeakOffsetY() const { return peakY_; }
+  std::int32_t DecorationOffsetX() const { return decorX_; }
+  std::int32_t DecorationOffsetY() const { return decorY_; }
   void SetPeakX(std::int32_t value);
   void SetPeakY(std::int32_t value);
   void SetDecorX(std::int32_t value);
@@ -94,10 +94,10 @@ class TALProgressBar {
   PngImage bar_;
   PngImage decoration_;
   PngImage peak_;
-  std::int32_t decor_x_ = 0;
-  std::int32_t decor_y_ = 0;
-  std::int32_t peak_x_ = 0;
-  std::int32_t peak_y_ = 0;
+  std::int32_t decorX_ = 0;
+  std::int32_t decorY_ = 0;
+  std::int32_t peakX_ = 0;
+  std::int32_t peakY_ = 0;
   std::int64_t min_ = 0;
   std::int64_t max_ = 100;
   std::int64_t position_ = 0;

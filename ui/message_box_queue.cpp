@@ -6,15 +6,15 @@ namespace ui {
 
 MessageBoxQueue::MessageBoxQueue(std::function<void(const MessageText&)> showHere,
                                  std::function<void()> wake)
-    : window_thread_(std::this_thread::get_id()),
-      show_here_(std::move(showHere)),
+    : windowThread_(std::this_thread::get_id()),
+      showHere_(std::move(showHere)),
       wake_(std::move(wake)) {}
 
 void MessageBoxQueue::Show(std::u16string_view text, std::u16string_view caption,
                            platform::MessageIcon icon) {
   MessageText message{std::u16string(text), std::u16string(caption), icon};
-  if (std::this_thread::get_id() == window_thread_) {
-    show_here_(message);
+  if (std::this_thread::get_id() == windowThread_) {
+    showHere_(message);
     return;
   }
   auto request = std::make_shared<BoxRequest>(BoxRequest{std::move(message)});

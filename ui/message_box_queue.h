@@ -49,8 +49,8 @@ class MessageBoxQueue : public platform::MessageBoxPresenter {
   // False once closed.
   bool Enqueue(const std::shared_ptr<BoxRequest>& request);
 
-  const std::thread::id window_thread_;
-  const std::function<void(const MessageText&)> show_here_;
+  const std::thread::id windowThread_;
+  const std::function<void(const MessageText&)> showHere_;
   const std::function<void()> wake_;
   std::mutex mutex_;
   std::condition_variable answered_;

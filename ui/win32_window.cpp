@@ -28,7 +28,7 @@ void Window::Destroy() {
 
 bool Window::Create(DWORD exStyle, DWORD style, const wchar_t* caption, HWND parent,
                     const RECT& bounds) {
-  static const ATOM registered = [] {
+  static const ATOM kRegistered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Trampoline;
@@ -38,7 +38,7 @@ bool Window::Create(DWORD exStyle, DWORD style, const wchar_t* caption, HWND par
     windowClass.lpszClassName = kClassName;
     return RegisterClassExW(&windowClass);
   }();
-  if (!registered) return false;
+  if (!kRegistered) return false;
   CreateWindowExW(exStyle, kClassName, caption, style, bounds.left, bounds.top,
                   bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
                   GetModuleHandleW(nullptr), this);

@@ -3,7 +3,7 @@
 namespace ui {
 
 WindowUiThread::WindowUiThread(std::function<void()> wake)
-    : window_thread_(std::this_thread::get_id()), wake_(std::move(wake)) {}
+    : windowThread_(std::this_thread::get_id()), wake_(std::move(wake)) {}
 
 bool WindowUiThread::Push(Item item) {
   {
@@ -16,7 +16,7 @@ bool WindowUiThread::Push(Item item) {
 }
 
 void WindowUiThread::Synchronize(const std::function<void()>& work) {
-  if (std::this_thread::get_id() == window_thread_) {
+  if (std::this_thread::get_id() == windowThread_) {
     work();
     return;
   }

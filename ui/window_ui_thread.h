@@ -48,7 +48,7 @@ class WindowUiThread : public engine::UiThread {
   bool Push(Item item);
   void RunItem(Item& item);
 
-  const std::thread::id window_thread_;
+  const std::thread::id windowThread_;
   const std::function<void()> wake_;
   mutable std::mutex mutex_;
   std::condition_variable finished_;

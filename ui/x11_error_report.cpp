@@ -14,9 +14,9 @@ using ErrorKey = std::tuple<XID, unsigned char, unsigned char>;
 // still come while the program ends.
 bool FirstOfItsKind(const XErrorEvent& error) {
   static std::mutex mutex;
-  static auto* const reported = new std::set<ErrorKey>;
+  static auto* const kReported = new std::set<ErrorKey>;
   const std::lock_guard lock(mutex);
-  return reported->emplace(error.resourceid, error.request_code, error.error_code).second;
+  return kReported->emplace(error.resourceid, error.request_code, error.error_code).second;
 }
 
 int ReportError(Display* display, XErrorEvent* error) {

@@ -41,12 +41,12 @@ X11WindowSystem::X11WindowSystem()
   XSetIOErrorHandler(EndOnLostDisplay);
   ReportProtocolErrors();
   composited_ = SelectionOwned(display_, "_NET_WM_CM_S");
-  previous_boxes_ = platform::SetMessageBoxPresenter(&boxes_);
+  previousBoxes_ = platform::SetMessageBoxPresenter(&boxes_);
 }
 
 X11WindowSystem::~X11WindowSystem() {
   boxes_.Close();
-  platform::SetMessageBoxPresenter(previous_boxes_);
+  platform::SetMessageBoxPresenter(previousBoxes_);
   dialogs_.clear();
   windows_.clear();
   XCloseDisplay(display_);

@@ -111,7 +111,7 @@ class X11WindowSystem : public WindowSystem {
   FreeTypeTextPainter text_;
   std::vector<OpenBox> dialogs_;
   MessageBoxQueue boxes_;
-  platform::MessageBoxPresenter* previous_boxes_ = nullptr;
+  platform::MessageBoxPresenter* previousBoxes_ = nullptr;
 };
 
 }  // namespace ui::x11

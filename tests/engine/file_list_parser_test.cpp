@@ -221,9 +221,8 @@ TEST(ParseFileList, SelfEntryComesOnlyFromTheFirstChild) {
   EXPECT_FALSE(first.self.critical || first.self.once);
   EXPECT_EQ(Paths(first.files), std::vector<std::u16string>{u"a"});
 
-  const Outcome no_size =
-      Parse(List("<self path=\"l.exe\" hash=\"" + std::string(kHashA) + "\"/>"));
-  EXPECT_EQ(no_size.self.size, -1);
+  const Outcome noSize = Parse(List("<self path=\"l.exe\" hash=\"" + std::string(kHashA) + "\"/>"));
+  EXPECT_EQ(noSize.self.size, -1);
 
   const Outcome later = Parse(List(Entry("normal", "a") + Entry("self", "launcher.exe")));
   ASSERT_TRUE(later.accepted);
@@ -285,7 +284,7 @@ TEST(ParseFileList, RefusalsAreShownAndLeaveTheSetAsItWas) {
     std::string body;
     std::u16string text;
   };
-  const std::string unsafe_self =
+  const std::string unsafeSelf =
       "<self path=\"..\\launcher.exe\" hash=\"" + std::string(kHashA) + "\"/>";
   const Case cases[] = {
       {"html error page", "<html><body><h1>404 Not Found</h1><hr><center>nginx</center></body>\n",
@@ -303,7 +302,7 @@ TEST(ParseFileList, RefusalsAreShownAndLeaveTheSetAsItWas) {
        u"Invalid XML (unsafe path \"C:evil.dll\")!"},
       {"device entry", List(Entry("normal", "data\\nul.txt")),
        u"Invalid XML (unsafe path \"data\\nul.txt\")!"},
-      {"climbing self", List(unsafe_self + Entry("normal", "a")),
+      {"climbing self", List(unsafeSelf + Entry("normal", "a")),
        u"Invalid XML (unsafe path \"..\\launcher.exe\")!"},
   };
   for (const Case& c : cases) {

@@ -116,14 +116,14 @@ struct Content {
 };
 
 const std::vector<Content>& Contents() {
-  static const std::vector<Content> contents = {
+  static const std::vector<Content> kContents = {
       {"empty", "", 9},
       {"one block of text", Text(20'000), 9},
       {"false block magics", SpellsInEveryBlock(kBlockMagic, 150'000), 1},
       {"false end magics", SpellsInEveryBlock(kEndMagic, 150'000), 1},
       {"incompressible, two blocks", RandomBytes(150'000, 3), 1},
   };
-  return contents;
+  return kContents;
 }
 
 TEST(ParallelBz2DecoderTest, ChunksOfEverySizeDecodeLikeLibbz2) {

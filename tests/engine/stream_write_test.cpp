@@ -35,40 +35,40 @@ class StreamWriteTest : public ::testing::Test {
   void SetUp() override { serverMessage.clear(); }
 
   void Start(std::vector<std::pair<std::string, std::string>> files, std::string running = "x") {
-    auto settings = window_.Settings(app::EnglishTexts(), folder_.Text());
-    settings.executablePath = folder_.Text() + platform::Utf16FromUtf8(running);
-    run_ = std::make_unique<TDownloaderThread>(settings, stored_);
+    auto settings = window.Settings(app::EnglishTexts(), folder.Text());
+    settings.executablePath = folder.Text() + platform::Utf16FromUtf8(running);
+    run = std::make_unique<TDownloaderThread>(settings, stored);
     std::int64_t total = 0;
     for (const auto& [name, content] : files) {
-      list_.push_back(File(false, once_.contains(name), platform::Utf16FromUtf8(name),
-                           testing_support::Md5Hex(content),
-                           static_cast<std::int64_t>(Packed(content).size()), 1));
-      total += list_.back().size;
+      list.push_back(File(false, once.contains(name), platform::Utf16FromUtf8(name),
+                          testing_support::Md5Hex(content),
+                          static_cast<std::int64_t>(Packed(content).size()), 1));
+      total += list.back().size;
     }
-    list_.push_back(File());
-    run_->target.BeginTransfers(list_, total);
+    list.push_back(File());
+    run->target.BeginTransfers(list, total);
   }
 
   std::size_t Feed(std::string chunk) {
-    return StreamWriteCallback(chunk.data(), 1, chunk.size(), &run_->target);
+    return StreamWriteCallback(chunk.data(), 1, chunk.size(), &run->target);
   }
 
   std::string Content(const std::string& name) {
-    std::ifstream in(folder_.Path() / name, std::ios::binary);
+    std::ifstream in(folder.Path() / name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
   }
 
-  bool Exists(const std::string& name) { return std::filesystem::exists(folder_.Path() / name); }
+  bool Exists(const std::string& name) { return std::filesystem::exists(folder.Path() / name); }
 
-  testing_support::TempFolder folder_;
-  std::set<std::string> once_;  // the names Start lists as once entries
-  testing_support::RecordingWindow window_;
-  testing_support::RecordingMessageBoxes boxes_;
-  double stored_ = 0;
-  DownloadList list_;
-  std::unique_ptr<TDownloaderThread> run_;
+  testing_support::TempFolder folder;
+  std::set<std::string> once;  // the names Start lists as once entries
+  testing_support::RecordingWindow window;
+  testing_support::RecordingMessageBoxes boxes;
+  double stored = 0;
+  DownloadList list;
+  std::unique_ptr<TDownloaderThread> run;
 };
 
 TEST_F(StreamWriteTest, TwoStreamsInOneChunkCompleteBothFiles) {
@@ -78,13 +78,13 @@ TEST_F(StreamWriteTest, TwoStreamsInOneChunkCompleteBothFiles) {
   EXPECT_EQ(Feed(chunk), chunk.size());
   EXPECT_EQ(Content("a.dat"), a);
   EXPECT_EQ(Content("b.txt"), b);
-  EXPECT_EQ(run_->target.cursor, 2u) << "the cursor rests on the end marker";
-  EXPECT_FALSE(run_->target.file.IsOpen());
-  EXPECT_EQ(run_->target.received, static_cast<std::int64_t>(chunk.size()));
-  EXPECT_TRUE(boxes_.Boxes().empty());
-  EXPECT_EQ(window_.status.Caption(), "Downloading b.txt");
-  EXPECT_EQ(window_.status.Tag(), -4);
-  EXPECT_EQ(window_.total.Position(), static_cast<std::int64_t>(chunk.size()));
+  EXPECT_EQ(run->target.cursor, 2u) << "the cursor rests on the end marker";
+  EXPECT_FALSE(run->target.file.IsOpen());
+  EXPECT_EQ(run->target.received, static_cast<std::int64_t>(chunk.size()));
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(window.status.Caption(), "Downloading b.txt");
+  EXPECT_EQ(window.status.Tag(), -4);
+  EXPECT_EQ(window.total.Position(), static_cast<std::int64_t>(chunk.size()));
 }
 
 TEST_F(StreamWriteTest, ChunksOfAnySizeGiveTheSameFiles) {
@@ -93,7 +93,7 @@ TEST_F(StreamWriteTest, ChunksOfAnySizeGiveTheSameFiles) {
   const std::string b = "tail";
   for (const std::size_t step : {1u, 7u, 4096u, 65536u}) {
     SCOPED_TRACE(step);
-    list_.clear();
+    list.clear();
     Start({{"a.dat", a}, {"b.txt", b}});
     const std::string body = Packed(a) + Packed(b);
     for (std::size_t at = 0; at < body.size(); at += step) {
@@ -108,8 +108,8 @@ TEST_F(StreamWriteTest, AStreamEndingWithItsChunkOpensTheNextFileAtOnce) {
   Start({{"a", "first"}, {"b", "second"}});
   Feed(Packed("first"));
   EXPECT_TRUE(Exists("b"));
-  EXPECT_TRUE(run_->target.file.IsOpen());
-  EXPECT_EQ(run_->target.cursor, 1u);
+  EXPECT_TRUE(run->target.file.IsOpen());
+  EXPECT_EQ(run->target.cursor, 1u);
   Feed(Packed("second"));
   EXPECT_EQ(Content("b"), "second");
 }
@@ -118,39 +118,39 @@ TEST_F(StreamWriteTest, ADigestMismatchIsShownAndTheTransferGoesOn) {
   Start({{"a", "expected"}, {"b", "fine"}});
   const std::string chunk = Packed("other") + Packed("fine");
   EXPECT_EQ(Feed(chunk), chunk.size());
-  EXPECT_TRUE(run_->target.digestFailed);
+  EXPECT_TRUE(run->target.digestFailed);
   EXPECT_FALSE(Exists("a")) << "content that failed its digest never stays looking good";
   EXPECT_EQ(Content("b"), "fine");
-  EXPECT_EQ(boxes_.Boxes(),
+  EXPECT_EQ(boxes.Boxes(),
             (std::vector<RecordedMessageBox>{{u"Hashes mismatch!", u"a", MessageIcon::kError}}));
 }
 
 TEST_F(StreamWriteTest, TextWhereAStreamBeginsIsKeptAsTheServerMessage) {
   Start({{"x.dat", "content"}});
   EXPECT_EQ(Feed("Missing x.dat.bz2"), 0u);
-  EXPECT_EQ(run_->target.lastBzResult, BZ_DATA_ERROR_MAGIC);
+  EXPECT_EQ(run->target.lastBzResult, BZ_DATA_ERROR_MAGIC);
   EXPECT_EQ(serverMessage, u"Missing x.dat.bz2");
   EXPECT_TRUE(Exists("x.dat")) << "the entry's file is created, empty";
   EXPECT_EQ(Content("x.dat"), "");
-  EXPECT_TRUE(boxes_.Boxes().empty());
-  EXPECT_EQ(run_->target.received, 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(run->target.received, 0);
 }
 
 TEST_F(StreamWriteTest, BytesAfterTheLastStreamAreADecompressionError) {
   Start({{"a", "content"}});
   EXPECT_EQ(Feed(Packed("content") + "\n"), 0u);
   EXPECT_EQ(Content("a"), "content");
-  ASSERT_EQ(boxes_.Boxes().size(), 1u);
-  EXPECT_EQ(boxes_.Boxes()[0].caption, u"BZ_Error: -2");
-  EXPECT_EQ(boxes_.Boxes()[0].icon, MessageIcon::kNone);
-  EXPECT_TRUE(boxes_.Boxes()[0].text.ends_with(u"\n")) << "the chunk's text is the message";
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, u"BZ_Error: -2");
+  EXPECT_EQ(boxes.Boxes()[0].icon, MessageIcon::kNone);
+  EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(u"\n")) << "the chunk's text is the message";
 }
 
 TEST_F(StreamWriteTest, BytesBetweenStreamsStartTheNextStreamWrongly) {
   Start({{"a", "content"}, {"b", "more"}});
   EXPECT_EQ(Feed(Packed("content") + "\n" + Packed("more")), 0u);
-  EXPECT_EQ(run_->target.lastBzResult, BZ_DATA_ERROR_MAGIC);
-  EXPECT_EQ(run_->target.cursor, 1u);
+  EXPECT_EQ(run->target.lastBzResult, BZ_DATA_ERROR_MAGIC);
+  EXPECT_EQ(run->target.cursor, 1u);
 }
 
 TEST_F(StreamWriteTest, TheRunningLaunchersOwnNameIsWrittenAsNew) {
@@ -163,9 +163,9 @@ TEST_F(StreamWriteTest, TheRunningLaunchersOwnNameIsWrittenAsNew) {
 TEST_F(StreamWriteTest, AFirstFileThatCannotBeCreatedEndsTheTransfer) {
   Start({{"no\\such\\folder\\a", "x"}});
   EXPECT_EQ(Feed(Packed("x")), 0u);
-  ASSERT_EQ(boxes_.Boxes().size(), 1u);
-  EXPECT_EQ(boxes_.Boxes()[0].text, app::EnglishText(TextId::kFileInUse));
-  EXPECT_EQ(boxes_.Boxes()[0].icon, MessageIcon::kError);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, app::EnglishText(TextId::kFileInUse));
+  EXPECT_EQ(boxes.Boxes()[0].icon, MessageIcon::kError);
 }
 
 // Content that bzip2 cannot shrink to a few bytes, so that half of its stream is half a file.
@@ -179,7 +179,7 @@ std::string Noise(std::size_t size) {
 // A once entry is trusted by existence alone: until its stream has ended and matched, nothing is
 // at its path.
 TEST_F(StreamWriteTest, AOnceFileAppearsAtItsPathOnlyWhenCompleteAndMatched) {
-  once_ = {"settings.ini", "wrong.ini"};
+  once = {"settings.ini", "wrong.ini"};
   const std::string content = Noise(300'000), packed = Packed(content);
   Start({{"settings.ini", content}, {"wrong.ini", "expected"}, {"b", "next"}});
   EXPECT_EQ(Feed(packed.substr(0, packed.size() / 2)), packed.size() / 2);
@@ -194,11 +194,11 @@ TEST_F(StreamWriteTest, AOnceFileAppearsAtItsPathOnlyWhenCompleteAndMatched) {
 }
 
 TEST_F(StreamWriteTest, AOnceFileCutShortLeavesNothing) {
-  once_ = {"settings.ini"};
+  once = {"settings.ini"};
   const std::string content = Noise(300'000), packed = Packed(content);
   Start({{"settings.ini", content}});
   Feed(packed.substr(0, packed.size() / 2));
-  run_->target.DiscardPartialFile();
+  run->target.DiscardPartialFile();
   EXPECT_FALSE(Exists("settings.ini"));
   EXPECT_FALSE(Exists("settings.ini.zl-unfinished"));
 }
@@ -211,15 +211,15 @@ TEST_F(StreamWriteTest, ALinkPlantedAtAFileNameIsNotFollowed) {
   std::ofstream(victim) << "system file";
   Start({{"a", "first"}, {"b", "second"}});
   std::error_code error;
-  std::filesystem::create_symlink(victim, folder_.Path() / "b", error);
+  std::filesystem::create_symlink(victim, folder.Path() / "b", error);
   if (error) GTEST_SKIP() << "no links can be made here";
   EXPECT_EQ(Feed(Packed("first")), 0u) << "the transfer ends";
   EXPECT_EQ(Content("a"), "first");
-  EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path() / "b"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "b"));
   std::ifstream in(victim);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "system file");
-  EXPECT_TRUE(boxes_.Boxes().empty()) << "the refusal is the run's error, shown at its top";
-  EXPECT_THROW(run_->target.OpenStreamFile(u"b", platform::ShareMode::kRead), platform::Exception);
+  EXPECT_TRUE(boxes.Boxes().empty()) << "the refusal is the run's error, shown at its top";
+  EXPECT_THROW(run->target.OpenStreamFile(u"b", platform::ShareMode::kRead), platform::Exception);
 }
 
 }  // namespace

@@ -27,33 +27,33 @@ std::size_t ThrowingWrite(char*, std::size_t size, std::size_t count, void* call
 class TransferPerform : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::WriteFile(folder_.Path() / "files.xml", std::string(100000, 'x'));
-    curl_easy_setopt(handle_.get(), CURLOPT_URL, (server_.BaseAddress() + "files.xml").c_str());
-    curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, &ThrowingWrite);
-    curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &calls_);
+    testing_support::WriteFile(folder.Path() / "files.xml", std::string(100000, 'x'));
+    curl_easy_setopt(handle.get(), CURLOPT_URL, (server.BaseAddress() + "files.xml").c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &ThrowingWrite);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &calls);
   }
 
-  testing_support::TempFolder folder_;
-  testing_support::RunningPatchServer server_{folder_.Path()};
-  Handle handle_{curl_easy_init(), &curl_easy_cleanup};
-  int calls_ = 0;
+  testing_support::TempFolder folder;
+  testing_support::RunningPatchServer server{folder.Path()};
+  Handle handle{curl_easy_init(), &curl_easy_cleanup};
+  int calls = 0;
 };
 
 TEST_F(TransferPerform, AnExceptionInACallbackEndsTheTransferAndReachesTheCaller) {
   try {
-    PerformTransfer(handle_.get());
+    PerformTransfer(handle.get());
     FAIL() << "the callback's exception was lost";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "out of room");
   }
   // libcurl stopped at the failed chunk: the callback was not called again.
-  EXPECT_EQ(calls_, 1);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(TransferPerform, TheNextTransferStartsWithoutTheOldFailure) {
-  EXPECT_THROW(PerformTransfer(handle_.get()), std::runtime_error);
-  EXPECT_EQ(PerformTransfer(handle_.get()), CURLE_OK);
-  EXPECT_GT(calls_, 1);
+  EXPECT_THROW(PerformTransfer(handle.get()), std::runtime_error);
+  EXPECT_EQ(PerformTransfer(handle.get()), CURLE_OK);
+  EXPECT_GT(calls, 1);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ class UpdateRunTest : public ::testing::Test {
  protected:
   std::unique_ptr<TDownloaderThread> Run(const std::string& address, double stored = 0.0,
                                          bool fullCheck = false) {
-    DownloadSettings settings = window_.Settings(app::EnglishTexts(), player_.Text());
+    DownloadSettings settings = window.Settings(app::EnglishTexts(), player.Text());
     settings.baseAddress = platform::Utf16FromUtf8(address);
     settings.fullCheck = fullCheck;
     // Only the stop may end these runs.
@@ -101,18 +101,18 @@ class UpdateRunTest : public ::testing::Test {
   }
 
   bool InPlayerFolder(const std::string& name) {
-    return std::filesystem::exists(player_.Path() / name);
+    return std::filesystem::exists(player.Path() / name);
   }
 
-  testing_support::TempFolder content_;
-  testing_support::TempFolder player_;
-  testing_support::RecordingWindow window_;
-  testing_support::RecordingMessageBoxes boxes_;
+  testing_support::TempFolder content;
+  testing_support::TempFolder player;
+  testing_support::RecordingWindow window;
+  testing_support::RecordingMessageBoxes boxes;
 };
 
 TEST_F(UpdateRunTest, AStoppedRunFetchesWritesAndShowsNothing) {
-  Publish(content_.Path());
-  const testing_support::RunningPatchServer server(content_.Path());
+  Publish(content.Path());
+  const testing_support::RunningPatchServer server(content.Path());
   const auto run = Run(server.BaseAddress());
   run->RequestStop();
   run->Start();
@@ -122,8 +122,8 @@ TEST_F(UpdateRunTest, AStoppedRunFetchesWritesAndShowsNothing) {
   EXPECT_FALSE(InPlayerFolder("b.txt"));
   EXPECT_FALSE(InPlayerFolder("bin/data.dat"));
   EXPECT_EQ(run->StoredTimestamp(), 0.0);
-  EXPECT_TRUE(boxes_.Boxes().empty());
-  for (const std::string& line : window_.log.Lines()) {
+  EXPECT_TRUE(boxes.Boxes().empty());
+  for (const std::string& line : window.log.Lines()) {
     EXPECT_EQ(line.find("caption"), std::string::npos) << "posted after the stop: " << line;
     EXPECT_EQ(line.find("enabled"), std::string::npos) << "posted after the stop: " << line;
   }
@@ -137,25 +137,25 @@ TEST_F(UpdateRunTest, AStopEndsATransferWhoseServerIsSilent) {
   run->RequestStop();
   run->WaitFor();
   EXPECT_TRUE(run->Finished());
-  EXPECT_TRUE(boxes_.Boxes().empty()) << "a closing window shows no failure";
+  EXPECT_TRUE(boxes.Boxes().empty()) << "a closing window shows no failure";
 }
 
 // A full check that repairs a file older than the newest one applied keeps data.dat at the newest:
 // it starts from what the last run left there, not from what the program read at its start.
 TEST_F(UpdateRunTest, ItsResultIsWhatDataDatHoldsAndTheNextRunStartsFromIt) {
-  Publish(content_.Path(), {{"a.txt", kFive}, {"b.txt", kOne}});
-  const testing_support::RunningPatchServer server(content_.Path());
-  const std::u16string dataDat = DataDatPath(player_.Text(), u"bin\\game.exe");
+  Publish(content.Path(), {{"a.txt", kFive}, {"b.txt", kOne}});
+  const testing_support::RunningPatchServer server(content.Path());
+  const std::u16string dataDat = DataDatPath(player.Text(), u"bin\\game.exe");
   const auto first = Finish(Run(server.BaseAddress()));
   EXPECT_EQ(first->StoredTimestamp(), 5.0);
   EXPECT_EQ(ReadStoredTimestamp(dataDat), 5.0);
 
-  WriteFile(player_.Path() / "b.txt", "damaged");
+  WriteFile(player.Path() / "b.txt", "damaged");
   const auto full = Finish(Run(server.BaseAddress(), first->StoredTimestamp(), true));
-  EXPECT_EQ(ReadFile(player_.Path() / "b.txt"), Body("b.txt"));
+  EXPECT_EQ(ReadFile(player.Path() / "b.txt"), Body("b.txt"));
   EXPECT_EQ(full->StoredTimestamp(), 5.0);
   EXPECT_EQ(ReadStoredTimestamp(dataDat), 5.0);
-  EXPECT_TRUE(boxes_.Boxes().empty());
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ constexpr double kStored = 10.0;
 class VerificationTest : public ::testing::Test {
  protected:
   void Write(const std::string& name, const std::string& content) {
-    std::filesystem::create_directories((folder_.Path() / name).parent_path());
-    std::ofstream(folder_.Path() / name, std::ios::binary) << content;
+    std::filesystem::create_directories((folder.Path() / name).parent_path());
+    std::ofstream(folder.Path() / name, std::ios::binary) << content;
   }
 
   File Entry(const std::string& name, const std::string& content, bool critical, bool once,
@@ -34,9 +34,9 @@ class VerificationTest : public ::testing::Test {
 
   // The paths that verification keeps for fetching (without the end marker).
   std::vector<std::u16string> Verify(DownloadList list, bool quick, unsigned workers = 0) {
-    TDownloaderThread run(window_.Settings(app::EnglishTexts(), folder_.Text()), stored_);
-    total_ = VerifyFiles(run.settings, run.view, list, quick, kStored, workers);
-    kept_with_marker_ = list;
+    TDownloaderThread run(window.Settings(app::EnglishTexts(), folder.Text()), stored);
+    total = VerifyFiles(run.settings, run.view, list, quick, kStored, workers);
+    keptWithMarker = list;
     std::vector<std::u16string> paths;
     for (const File& entry : list) {
       if (!entry.path.empty()) paths.push_back(entry.path);
@@ -44,19 +44,19 @@ class VerificationTest : public ::testing::Test {
     return paths;
   }
 
-  testing_support::TempFolder folder_;
-  testing_support::RecordingWindow window_;
-  double stored_ = kStored;
-  std::int64_t total_ = -1;
-  DownloadList kept_with_marker_;
+  testing_support::TempFolder folder;
+  testing_support::RecordingWindow window;
+  double stored = kStored;
+  std::int64_t total = -1;
+  DownloadList keptWithMarker;
 };
 
 TEST_F(VerificationTest, RulesForQuickAndFullChecks) {
   struct Case {
     const char* name;
-    bool exists, right_content, critical, once;
+    bool exists, rightContent, critical, once;
     double timestamp;
-    bool fetched_quick, fetched_full;
+    bool fetchedQuick, fetchedFull;
   };
   const Case cases[] = {
       {"missing", false, false, false, false, 1, true, true},
@@ -72,20 +72,20 @@ TEST_F(VerificationTest, RulesForQuickAndFullChecks) {
   };
   DownloadList list;
   for (const Case& c : cases) {
-    if (c.exists) Write(c.name, c.right_content ? "content" : "changed");
+    if (c.exists) Write(c.name, c.rightContent ? "content" : "changed");
     list.push_back(Entry(c.name, "content", c.critical, c.once, c.timestamp));
   }
   for (const bool quick : {true, false}) {
     SCOPED_TRACE(quick ? "quick" : "full");
     const std::vector<std::u16string> fetched = Verify(list, quick);
     for (const Case& c : cases) {
-      const bool expected = quick ? c.fetched_quick : c.fetched_full;
+      const bool expected = quick ? c.fetchedQuick : c.fetchedFull;
       const bool kept = std::find(fetched.begin(), fetched.end(),
                                   platform::Utf16FromUtf8(c.name)) != fetched.end();
       EXPECT_EQ(kept, expected) << c.name;
     }
-    EXPECT_EQ(total_, 5 * static_cast<std::int64_t>(fetched.size()));
-    EXPECT_EQ(kept_with_marker_.back().path, u"") << "the end marker closes the list";
+    EXPECT_EQ(total, 5 * static_cast<std::int64_t>(fetched.size()));
+    EXPECT_EQ(keptWithMarker.back().path, u"") << "the end marker closes the list";
   }
 }
 
@@ -104,15 +104,15 @@ TEST_F(VerificationTest, NothingToFetchLeavesAnEmptyListWithoutMarker) {
   const auto fetched =
       Verify({Entry("a", "x", false, false, 1), Entry("dir\\b", "y", true, false, 1)}, false);
   EXPECT_TRUE(fetched.empty());
-  EXPECT_TRUE(kept_with_marker_.empty());
-  EXPECT_EQ(total_, 0);
+  EXPECT_TRUE(keptWithMarker.empty());
+  EXPECT_EQ(total, 0);
   // The status shows the checking text, then is cleared with the status code kept.
-  const auto lines = window_.log.Lines();
+  const auto lines = window.log.Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "status.caption=Checking files, please wait..."),
             lines.end());
-  EXPECT_EQ(window_.status.Caption(), "");
-  EXPECT_EQ(window_.status.Tag(), 1);
-  EXPECT_EQ(window_.total.Position(), 2) << "the bar ends on the end marker's index";
+  EXPECT_EQ(window.status.Caption(), "");
+  EXPECT_EQ(window.status.Tag(), 1);
+  EXPECT_EQ(window.total.Position(), 2) << "the bar ends on the end marker's index";
 }
 
 TEST_F(VerificationTest, AnEntryOfSizeZeroStopsEveryWorker) {

@@ -63,9 +63,9 @@ TEST(Beneath, NeverClimbsOutOfTheFolder) {
 class LinkBeneath : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(outside_);
-    WriteText(outside_ / "victim.txt", "system file");
-    fs::create_directories(game_.Path() / "data");
+    fs::create_directories(outside);
+    WriteText(outside / "victim.txt", "system file");
+    fs::create_directories(game.Path() / "data");
   }
 
   // Plants `name` (below the game folder) as a link to the outside folder or, with `toFile`, to
@@ -74,21 +74,21 @@ class LinkBeneath : public ::testing::Test {
   bool Plant(const fs::path& name, bool toFile) {
     std::error_code error;
     if (toFile) {
-      fs::create_symlink(outside_ / "victim.txt", game_.Path() / name, error);
+      fs::create_symlink(outside / "victim.txt", game.Path() / name, error);
     } else {
-      fs::create_directory_symlink(outside_, game_.Path() / name, error);
+      fs::create_directory_symlink(outside, game.Path() / name, error);
     }
-    return !error && fs::is_symlink(game_.Path() / name);
+    return !error && fs::is_symlink(game.Path() / name);
   }
 
   void ExpectOutsideUntouched() {
-    EXPECT_EQ(Content(outside_ / "victim.txt"), "system file");
-    EXPECT_EQ(std::distance(fs::directory_iterator(outside_), fs::directory_iterator()), 1);
+    EXPECT_EQ(Content(outside / "victim.txt"), "system file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
   }
 
-  testing_support::TempFolder game_;
-  testing_support::TempFolder world_;
-  fs::path outside_ = world_.Path() / "outside";
+  testing_support::TempFolder game;
+  testing_support::TempFolder world;
+  fs::path outside = world.Path() / "outside";
 };
 
 TEST_F(LinkBeneath, CreatingThroughALinkIsRefusedByName) {
@@ -107,32 +107,32 @@ TEST_F(LinkBeneath, CreatingThroughALinkIsRefusedByName) {
     SCOPED_TRACE(c.link);
     if (!Plant(c.link, c.toFile)) GTEST_SKIP() << "no links can be made here";
     try {
-      CreateBeneath(game_.Text(), c.relative, ShareMode::kRead);
+      CreateBeneath(game.Text(), c.relative, ShareMode::kRead);
       ADD_FAILURE() << "the link was followed";
     } catch (const Exception& refusal) {
       EXPECT_EQ(refusal.Message(),
-                u"Refused to write through a link: \"" + game_.Text() + c.named + u"\"");
+                u"Refused to write through a link: \"" + game.Text() + c.named + u"\"");
     }
     ExpectOutsideUntouched();
-    fs::remove(game_.Path() / c.link);
+    fs::remove(game.Path() / c.link);
   }
 }
 
 TEST_F(LinkBeneath, RemovingOrMovingThroughALinkedFolderFails) {
   if (!Plant("linked", false)) GTEST_SKIP() << "no links can be made here";
-  WriteText(outside_ / "b.part", "planted");
-  EXPECT_FALSE(RemoveBeneath(game_.Text(), u"linked\\victim.txt"));
-  EXPECT_FALSE(MoveIntoPlaceBeneath(game_.Text(), u"linked\\b.part", u"linked\\victim.txt"));
-  EXPECT_EQ(Content(outside_ / "victim.txt"), "system file");
-  EXPECT_EQ(Content(outside_ / "b.part"), "planted");
+  WriteText(outside / "b.part", "planted");
+  EXPECT_FALSE(RemoveBeneath(game.Text(), u"linked\\victim.txt"));
+  EXPECT_FALSE(MoveIntoPlaceBeneath(game.Text(), u"linked\\b.part", u"linked\\victim.txt"));
+  EXPECT_EQ(Content(outside / "victim.txt"), "system file");
+  EXPECT_EQ(Content(outside / "b.part"), "planted");
 }
 
 TEST_F(LinkBeneath, ALinkAtTheNameItselfIsReplacedByAMoveNotFollowed) {
   if (!Plant("a.txt", true)) GTEST_SKIP() << "no links can be made here";
-  WriteText(game_.Path() / "a.part", "fresh");
-  EXPECT_TRUE(MoveIntoPlaceBeneath(game_.Text(), u"a.part", u"a.txt"));
-  EXPECT_FALSE(fs::is_symlink(game_.Path() / "a.txt"));
-  EXPECT_EQ(Content(game_.Path() / "a.txt"), "fresh");
+  WriteText(game.Path() / "a.part", "fresh");
+  EXPECT_TRUE(MoveIntoPlaceBeneath(game.Text(), u"a.part", u"a.txt"));
+  EXPECT_FALSE(fs::is_symlink(game.Path() / "a.txt"));
+  EXPECT_EQ(Content(game.Path() / "a.txt"), "fresh");
   ExpectOutsideUntouched();
 }
 

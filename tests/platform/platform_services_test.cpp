@@ -76,9 +76,9 @@ TEST(Program, KnowsItsOwnPathAndFolder) {
 }
 
 TEST(Resources, FindsEmbeddedBytesByIdAndByName) {
-  const auto by_name = FindResourceData(ResourceType::kRcData, u"TestFont");
-  ASSERT_TRUE(by_name.has_value());
-  EXPECT_EQ(AsText(*by_name), "named resource\n");
+  const auto byName = FindResourceData(ResourceType::kRcData, u"TestFont");
+  ASSERT_TRUE(byName.has_value());
+  EXPECT_EQ(AsText(*byName), "named resource\n");
   EXPECT_EQ(AsText(*FindResourceData(ResourceType::kRcData, u"testfont")), "named resource\n");
   EXPECT_TRUE(FindResourceData(ResourceType::kRcData, std::uint16_t{64832}).has_value());
   EXPECT_FALSE(FindResourceData(ResourceType::kRcData, std::uint16_t{12345}).has_value());

@@ -9,7 +9,7 @@ TEST(Utf, ConvertsBothWaysAndReplacesWhatIsMalformed) {
   struct Case {
     std::string utf8;
     std::u16string utf16;
-    bool round_trips;
+    bool roundTrips;
   };
   const Case cases[] = {
       {"", u"", true},
@@ -30,7 +30,7 @@ TEST(Utf, ConvertsBothWaysAndReplacesWhatIsMalformed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(Utf16FromUtf8(c.utf8), c.utf16);
-    if (c.round_trips) {
+    if (c.roundTrips) {
       EXPECT_EQ(Utf8FromUtf16(c.utf16), c.utf8);
     }
   }

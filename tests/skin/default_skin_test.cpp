@@ -43,9 +43,9 @@ TEST(DefaultSkin, TheEmbeddedPackHoldsEveryPictureOfBothLanguages) {
   ASSERT_TRUE(window.HasAlpha());
   EXPECT_EQ(window.Pixel(0, 644).alpha, 0) << "the corners are outside the window's shape";
   EXPECT_EQ(window.Pixel(424, 500).alpha, 255);
-  const int edge_alpha = window.Pixel(424, 630).alpha;
-  EXPECT_GT(edge_alpha, 0) << "the edges fade out softly";
-  EXPECT_LT(edge_alpha, 255);
+  const int edgeAlpha = window.Pixel(424, 630).alpha;
+  EXPECT_GT(edgeAlpha, 0) << "the edges fade out softly";
+  EXPECT_LT(edgeAlpha, 255);
 
   const struct {
     int offset, width, height;

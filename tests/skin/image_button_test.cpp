@@ -25,13 +25,13 @@ class RecordingHost : public ButtonHost {
   void Invalidate(const TImgBtn&) override { ++invalidations; }
   void StartTimer(TImgBtn&, std::uint32_t interval) override {
     running = true;
-    timer_interval = interval;
+    timerInterval = interval;
   }
   void StopTimer(TImgBtn&) override { running = false; }
 
   int invalidations = 0;
   bool running = false;
-  std::uint32_t timer_interval = 0;
+  std::uint32_t timerInterval = 0;
 };
 
 // A frame whose colour is unique to (seed, x, y), with an alpha pattern of its own.
@@ -48,12 +48,12 @@ PngImage Frame(int width, int height, std::uint8_t seed, bool alpha = true) {
   return frame;
 }
 
-// `frame` with the alpha of `alpha_from`.
-PngImage WithAlphaOf(PngImage frame, const PngImage& alpha_from) {
+// `frame` with the alpha of `alphaFrom`.
+PngImage WithAlphaOf(PngImage frame, const PngImage& alphaFrom) {
   for (int y = 0; y < frame.Height(); ++y) {
     for (int x = 0; x < frame.Width(); ++x) {
       Rgba p = frame.Pixel(x, y);
-      p.alpha = alpha_from.Pixel(x, y).alpha;
+      p.alpha = alphaFrom.Pixel(x, y).alpha;
       frame.SetPixel(x, y, p);
     }
   }
@@ -113,69 +113,69 @@ TEST(FrameStrip, TruecolourWithoutAlphaAndConvertedGreyscaleStrips) {
 class StartButton : public ::testing::Test {
  protected:
   StartButton() {
-    button_.SetBounds(359, 547, 132, 40);
-    button_.SetFramesCount(60);
-    button_.SetInterval(30);
-    for (std::uint8_t i = 0; i < 60; ++i) frames_.push_back(Frame(132, 40, i));
-    strip_ = MakeFrameStrip(frames_);
+    button.SetBounds(359, 547, 132, 40);
+    button.SetFramesCount(60);
+    button.SetInterval(30);
+    for (std::uint8_t i = 0; i < 60; ++i) frames.push_back(Frame(132, 40, i));
+    strip = MakeFrameStrip(frames);
   }
 
-  bool Shows(const Picture& picture) const { return button_.Shown().SameAs(picture); }
+  bool Shows(const Picture& picture) const { return button.Shown().SameAs(picture); }
   bool ShowsFrame(S state, std::size_t index) const {
-    return index < button_.Frames(state).size() && Shows(button_.Frames(state)[index]);
+    return index < button.Frames(state).size() && Shows(button.Frames(state)[index]);
   }
 
-  RecordingHost host_;
-  TImgBtn button_{u"StartBtn", &host_};
-  std::vector<PngImage> frames_;
-  PngImage strip_;
+  RecordingHost host;
+  TImgBtn button{u"StartBtn", &host};
+  std::vector<PngImage> frames;
+  PngImage strip;
 };
 
 TEST_F(StartButton, CutsSixtyFramesThatKeepTheAlphaOfTheFirst) {
-  button_.SetUpPict(Picture(strip_));
-  const std::vector<Picture>& cut = button_.Frames(S::stUp);
+  button.SetUpPict(Picture(strip));
+  const std::vector<Picture>& cut = button.Frames(S::stUp);
   ASSERT_EQ(cut.size(), 60u);
   for (const std::size_t k : {0, 1, 17, 59}) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(PngOf(cut[k]), WithAlphaOf(frames_[k], frames_[0]));
+    EXPECT_EQ(PngOf(cut[k]), WithAlphaOf(frames[k], frames[0]));
   }
   // Frame k is band 0 XOR band 1 XOR ... XOR band k, in colour.
-  const Rgba band_sum = [&] {
-    Rgba sum = strip_.Pixel(5, 6);
+  const Rgba bandSum = [&] {
+    Rgba sum = strip.Pixel(5, 6);
     for (int band = 1; band < 60; ++band) {
-      const Rgba b = strip_.Pixel(5, band * 40 + 6);
+      const Rgba b = strip.Pixel(5, band * 40 + 6);
       sum.red ^= b.red;
       sum.green ^= b.green;
       sum.blue ^= b.blue;
     }
     return sum;
   }();
-  EXPECT_EQ(PngOf(cut[59]).Pixel(5, 6), band_sum);
-  EXPECT_EQ(button_.State(), S::stUp) << "a setter does not change what is shown";
-  EXPECT_TRUE(button_.Shown().Empty());
+  EXPECT_EQ(PngOf(cut[59]).Pixel(5, 6), bandSum);
+  EXPECT_EQ(button.State(), S::stUp) << "a setter does not change what is shown";
+  EXPECT_TRUE(button.Shown().Empty());
 }
 
 TEST_F(StartButton, AStripOfAnotherSizeIsReportedAndShownWhole) {
   const RecordingMessageBoxes boxes;
-  PngImage short_strip = strip_;
-  short_strip.Resize(132, 2360);
-  button_.SetUpPict(Picture(short_strip));
+  PngImage shortStrip = strip;
+  shortStrip.Resize(132, 2360);
+  button.SetUpPict(Picture(shortStrip));
   EXPECT_EQ(boxes.Boxes(), (std::vector<RecordedMessageBox>{
                                {u"Wymiarowo\u015Bci si\u0119 nie zgadzaj\u0105 w \"StartBtn\".",
                                 u"132x2360; 132x2400", MessageIcon::kNone}}));
-  EXPECT_TRUE(button_.Frames(S::stUp).empty());
-  button_.OnTimer();
-  EXPECT_TRUE(Shows(button_.UpPict()));
+  EXPECT_TRUE(button.Frames(S::stUp).empty());
+  button.OnTimer();
+  EXPECT_TRUE(Shows(button.UpPict()));
   EXPECT_EQ(boxes.Boxes().size(), 2u) << "the first tick cuts the up strip again";
 }
 
 TEST_F(StartButton, TheWidthMustMatchExactly) {
   const RecordingMessageBoxes boxes;
-  button_.SetBounds(359, 547, 133, 40);
-  button_.SetOverPict(Picture(strip_));
+  button.SetBounds(359, 547, 133, 40);
+  button.SetOverPict(Picture(strip));
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, u"132x2400; 133x2400");
-  EXPECT_TRUE(button_.Frames(S::stOver).empty());
+  EXPECT_TRUE(button.Frames(S::stOver).empty());
 }
 
 TEST_F(StartButton, SingleFramesEmptyPicturesAndBitmapsGiveNoFramesAndNoMessage) {
@@ -183,72 +183,72 @@ TEST_F(StartButton, SingleFramesEmptyPicturesAndBitmapsGiveNoFramesAndNoMessage)
   const Picture pictures[] = {Picture(Frame(132, 40, 1)), Picture(), Picture(Surface(10, 10)),
                               Picture(Surface(132, 2400))};
   for (const Picture& picture : pictures) {
-    button_.SetDisPict(picture);
-    EXPECT_TRUE(button_.Frames(S::stDisabled).empty());
+    button.SetDisPict(picture);
+    EXPECT_TRUE(button.Frames(S::stDisabled).empty());
   }
   EXPECT_TRUE(boxes.Boxes().empty());
 
-  button_.SetUpPict(Picture(Frame(132, 40, 1)));
+  button.SetUpPict(Picture(Frame(132, 40, 1)));
   for (int tick = 0; tick < 3; ++tick) {
-    const int before = host_.invalidations;
-    button_.OnTimer();
-    EXPECT_TRUE(Shows(button_.UpPict()));
-    EXPECT_GT(host_.invalidations, before) << "every tick shows the picture again";
+    const int before = host.invalidations;
+    button.OnTimer();
+    EXPECT_TRUE(Shows(button.UpPict()));
+    EXPECT_GT(host.invalidations, before) << "every tick shows the picture again";
   }
 }
 
 TEST_F(StartButton, TheFirstTickCutsEveryPictureAssignedInPlaceAndTheAnimationLoops) {
-  button_.UpPict() = Picture(strip_);
-  button_.OverPict() = Picture(strip_);
-  EXPECT_TRUE(button_.Frames(S::stUp).empty()) << "assigning in place cuts nothing";
-  EXPECT_FALSE(button_.FramesReady());
-  button_.OnTimer();
-  EXPECT_TRUE(button_.FramesReady());
-  EXPECT_EQ(button_.Frames(S::stUp).size(), 60u);
-  EXPECT_EQ(button_.Frames(S::stOver).size(), 60u);
+  button.UpPict() = Picture(strip);
+  button.OverPict() = Picture(strip);
+  EXPECT_TRUE(button.Frames(S::stUp).empty()) << "assigning in place cuts nothing";
+  EXPECT_FALSE(button.FramesReady());
+  button.OnTimer();
+  EXPECT_TRUE(button.FramesReady());
+  EXPECT_EQ(button.Frames(S::stUp).size(), 60u);
+  EXPECT_EQ(button.Frames(S::stOver).size(), 60u);
   EXPECT_TRUE(ShowsFrame(S::stUp, 0));
-  for (std::size_t tick = 1; tick < 60; ++tick) button_.OnTimer();
+  for (std::size_t tick = 1; tick < 60; ++tick) button.OnTimer();
   EXPECT_TRUE(ShowsFrame(S::stUp, 59));
-  EXPECT_EQ(button_.FrameIndex(), 0u);
-  button_.OnTimer();
+  EXPECT_EQ(button.FrameIndex(), 0u);
+  button.OnTimer();
   EXPECT_TRUE(ShowsFrame(S::stUp, 0)) << "from the last frame straight back to the first";
 
   // A picture changed in place keeps the old frames until a nonzero SetFramesCount.
-  button_.UpPict() = Picture(Frame(132, 40, 1));
-  button_.OnTimer();
+  button.UpPict() = Picture(Frame(132, 40, 1));
+  button.OnTimer();
   EXPECT_TRUE(ShowsFrame(S::stUp, 1));
-  button_.SetFramesCount(60);
-  button_.OnTimer();
-  EXPECT_TRUE(button_.Frames(S::stUp).empty());
-  EXPECT_TRUE(Shows(button_.UpPict()));
+  button.SetFramesCount(60);
+  button.OnTimer();
+  EXPECT_TRUE(button.Frames(S::stUp).empty());
+  EXPECT_TRUE(Shows(button.UpPict()));
 }
 
 TEST_F(StartButton, SetFramesCountZeroCountsAsOneAndCutsNothing) {
-  button_.SetUpPict(Picture(strip_));
-  button_.OnTimer();
-  button_.OnTimer();
-  ASSERT_TRUE(button_.FramesReady());
-  button_.SetFramesCount(0);
-  EXPECT_EQ(button_.FramesCount(), 1u);
-  EXPECT_EQ(button_.FrameIndex(), 0u);
-  EXPECT_TRUE(button_.FramesReady());
-  EXPECT_EQ(button_.Frames(S::stUp).size(), 60u);
-  button_.OnTimer();
-  button_.OnTimer();
+  button.SetUpPict(Picture(strip));
+  button.OnTimer();
+  button.OnTimer();
+  ASSERT_TRUE(button.FramesReady());
+  button.SetFramesCount(0);
+  EXPECT_EQ(button.FramesCount(), 1u);
+  EXPECT_EQ(button.FrameIndex(), 0u);
+  EXPECT_TRUE(button.FramesReady());
+  EXPECT_EQ(button.Frames(S::stUp).size(), 60u);
+  button.OnTimer();
+  button.OnTimer();
   EXPECT_TRUE(ShowsFrame(S::stUp, 0));
 }
 
 TEST_F(StartButton, EnteringShowsTheOverFrameOfTheRunningPhase) {
-  button_.UpPict() = Picture(strip_);
-  button_.OverPict() = Picture(strip_);
-  for (int tick = 0; tick < 17; ++tick) button_.OnTimer();
-  ASSERT_EQ(button_.FrameIndex(), 17u);
-  button_.OnMouseEnter();
-  EXPECT_EQ(button_.State(), S::stOver);
+  button.UpPict() = Picture(strip);
+  button.OverPict() = Picture(strip);
+  for (int tick = 0; tick < 17; ++tick) button.OnTimer();
+  ASSERT_EQ(button.FrameIndex(), 17u);
+  button.OnMouseEnter();
+  EXPECT_EQ(button.State(), S::stOver);
   EXPECT_TRUE(ShowsFrame(S::stOver, 17));
-  button_.OnTimer();
+  button.OnTimer();
   EXPECT_TRUE(ShowsFrame(S::stOver, 17));
-  EXPECT_EQ(button_.FrameIndex(), 18u);
+  EXPECT_EQ(button.FrameIndex(), 18u);
 }
 
 TEST(ImageButton, DefaultsAndItsTimer) {
@@ -264,9 +264,9 @@ TEST(ImageButton, DefaultsAndItsTimer) {
     EXPECT_EQ(button.FrameIndex(), 0u);
     EXPECT_FALSE(button.AutoSize());
     EXPECT_TRUE(host.running);
-    EXPECT_EQ(host.timer_interval, 1000u);
+    EXPECT_EQ(host.timerInterval, 1000u);
     button.SetInterval(30);
-    EXPECT_EQ(host.timer_interval, 30u);
+    EXPECT_EQ(host.timerInterval, 30u);
   }
   EXPECT_FALSE(host.running) << "destruction stops the timer";
   TImgBtn designer(u"Designed", nullptr);
@@ -279,120 +279,120 @@ TEST(ImageButton, DefaultsAndItsTimer) {
 class CloseButton : public ::testing::Test {
  protected:
   CloseButton() {
-    button_.SetAutoSize(true);
-    button_.UpPict() = up_;
-    button_.OverPict() = over_;
-    button_.DownPict() = down_;
-    button_.DisPict() = dis_;
-    button_.SetPicture(up_);
-    button_.SetBounds(772, 149, 14, 14);
-    button_.SetOnClick([this] { ++clicks_; });
+    button.SetAutoSize(true);
+    button.UpPict() = up;
+    button.OverPict() = over;
+    button.DownPict() = down;
+    button.DisPict() = dis;
+    button.SetPicture(up);
+    button.SetBounds(772, 149, 14, 14);
+    button.SetOnClick([this] { ++clicks; });
   }
 
-  bool Shows(const Picture& picture) const { return button_.Shown().SameAs(picture); }
+  bool Shows(const Picture& picture) const { return button.Shown().SameAs(picture); }
 
-  RecordingHost host_;
-  TImgBtn button_{u"CloseBtn", &host_};
-  Picture up_{Filled(14, 14, {1, 0, 0, 255})};
-  Picture over_{Filled(14, 14, {2, 0, 0, 255})};
-  Picture down_{Filled(14, 14, {3, 0, 0, 255})};
-  Picture dis_{Filled(14, 14, {4, 0, 0, 255})};
-  int clicks_ = 0;
+  RecordingHost host;
+  TImgBtn button{u"CloseBtn", &host};
+  Picture up{Filled(14, 14, {1, 0, 0, 255})};
+  Picture over{Filled(14, 14, {2, 0, 0, 255})};
+  Picture down{Filled(14, 14, {3, 0, 0, 255})};
+  Picture dis{Filled(14, 14, {4, 0, 0, 255})};
+  int clicks = 0;
 };
 
 TEST_F(CloseButton, HoverPressAndReleaseOverTheButtonClickAndShowUp) {
-  button_.OnMouseEnter();
-  EXPECT_TRUE(Shows(over_));
-  button_.MouseDown(MouseButton::kLeft, 3, 3);
-  EXPECT_TRUE(Shows(down_));
-  EXPECT_TRUE(button_.Pressed());
-  EXPECT_EQ(clicks_, 0);
-  button_.MouseUp(MouseButton::kLeft, 3, 3);
-  EXPECT_TRUE(Shows(up_)) << "up, not over, until the pointer leaves and enters again";
-  EXPECT_EQ(button_.State(), S::stUp);
-  EXPECT_EQ(clicks_, 1);
-  button_.OnMouseLeave();
-  button_.OnMouseEnter();
-  EXPECT_TRUE(Shows(over_));
+  button.OnMouseEnter();
+  EXPECT_TRUE(Shows(over));
+  button.MouseDown(MouseButton::kLeft, 3, 3);
+  EXPECT_TRUE(Shows(down));
+  EXPECT_TRUE(button.Pressed());
+  EXPECT_EQ(clicks, 0);
+  button.MouseUp(MouseButton::kLeft, 3, 3);
+  EXPECT_TRUE(Shows(up)) << "up, not over, until the pointer leaves and enters again";
+  EXPECT_EQ(button.State(), S::stUp);
+  EXPECT_EQ(clicks, 1);
+  button.OnMouseLeave();
+  button.OnMouseEnter();
+  EXPECT_TRUE(Shows(over));
 }
 
 TEST_F(CloseButton, ReleasingOutsideShowsDownThroughoutThenUpWithoutAClick) {
-  button_.OnMouseEnter();
-  button_.MouseDown(MouseButton::kLeft, 3, 3);
-  button_.OnMouseLeave();
-  EXPECT_TRUE(Shows(down_));
-  EXPECT_EQ(button_.State(), S::stDown);
-  button_.OnMouseEnter();
-  EXPECT_TRUE(Shows(down_));
-  button_.OnMouseLeave();
-  button_.MouseUp(MouseButton::kLeft, 30, -2);
-  EXPECT_TRUE(Shows(up_));
-  EXPECT_EQ(clicks_, 0);
+  button.OnMouseEnter();
+  button.MouseDown(MouseButton::kLeft, 3, 3);
+  button.OnMouseLeave();
+  EXPECT_TRUE(Shows(down));
+  EXPECT_EQ(button.State(), S::stDown);
+  button.OnMouseEnter();
+  EXPECT_TRUE(Shows(down));
+  button.OnMouseLeave();
+  button.MouseUp(MouseButton::kLeft, 30, -2);
+  EXPECT_TRUE(Shows(up));
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(CloseButton, OtherMouseButtonsChangeNothingButARightReleaseEndsThePress) {
-  button_.MouseDown(MouseButton::kRight, 3, 3);
-  EXPECT_TRUE(Shows(up_));
-  EXPECT_EQ(button_.State(), S::stUp);
-  EXPECT_FALSE(button_.Pressed());
+  button.MouseDown(MouseButton::kRight, 3, 3);
+  EXPECT_TRUE(Shows(up));
+  EXPECT_EQ(button.State(), S::stUp);
+  EXPECT_FALSE(button.Pressed());
 
-  button_.MouseDown(MouseButton::kLeft, 3, 3);
-  button_.MouseUp(MouseButton::kRight, 3, 3);
-  EXPECT_FALSE(button_.Pressed());
-  EXPECT_TRUE(Shows(down_)) << "the right release shows nothing";
-  button_.OnMouseLeave();
-  EXPECT_TRUE(Shows(up_));
-  EXPECT_EQ(button_.State(), S::stUp);
+  button.MouseDown(MouseButton::kLeft, 3, 3);
+  button.MouseUp(MouseButton::kRight, 3, 3);
+  EXPECT_FALSE(button.Pressed());
+  EXPECT_TRUE(Shows(down)) << "the right release shows nothing";
+  button.OnMouseLeave();
+  EXPECT_TRUE(Shows(up));
+  EXPECT_EQ(button.State(), S::stUp);
 }
 
 TEST_F(CloseButton, ADisabledButtonIgnoresTheMouseAndItsTicksShowTheDisabledPicture) {
-  button_.SetEnabled(false);
-  EXPECT_TRUE(Shows(dis_));
-  EXPECT_EQ(button_.State(), S::stDisabled);
-  EXPECT_FALSE(button_.Enabled());
-  button_.OnMouseEnter();
-  button_.MouseDown(MouseButton::kLeft, 3, 3);
-  button_.MouseUp(MouseButton::kLeft, 3, 3);
-  button_.OnMouseLeave();
-  EXPECT_TRUE(Shows(dis_));
-  EXPECT_EQ(clicks_, 0);
-  EXPECT_FALSE(button_.Pressed());
-  button_.OnTimer();
-  EXPECT_TRUE(Shows(dis_));
+  button.SetEnabled(false);
+  EXPECT_TRUE(Shows(dis));
+  EXPECT_EQ(button.State(), S::stDisabled);
+  EXPECT_FALSE(button.Enabled());
+  button.OnMouseEnter();
+  button.MouseDown(MouseButton::kLeft, 3, 3);
+  button.MouseUp(MouseButton::kLeft, 3, 3);
+  button.OnMouseLeave();
+  EXPECT_TRUE(Shows(dis));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(button.Pressed());
+  button.OnTimer();
+  EXPECT_TRUE(Shows(dis));
 
-  button_.SetEnabled(true);
-  EXPECT_TRUE(Shows(up_));
-  EXPECT_EQ(button_.State(), S::stUp);
-  EXPECT_TRUE(button_.Enabled());
+  button.SetEnabled(true);
+  EXPECT_TRUE(Shows(up));
+  EXPECT_EQ(button.State(), S::stUp);
+  EXPECT_TRUE(button.Enabled());
 }
 
 TEST_F(CloseButton, AButtonDisabledWhileHeldDoesNotClick) {
-  button_.MouseDown(MouseButton::kLeft, 3, 3);
-  button_.SetEnabled(false);
-  button_.MouseUp(MouseButton::kLeft, 3, 3);
-  EXPECT_EQ(clicks_, 0);
-  EXPECT_TRUE(Shows(dis_));
-  EXPECT_FALSE(button_.Pressed());
+  button.MouseDown(MouseButton::kLeft, 3, 3);
+  button.SetEnabled(false);
+  button.MouseUp(MouseButton::kLeft, 3, 3);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(Shows(dis));
+  EXPECT_FALSE(button.Pressed());
 }
 
 TEST_F(CloseButton, EnablingShowsTheWholePictureNotAFrame) {
   const PngImage strip = MakeFrameStrip({Frame(14, 14, 1), Frame(14, 14, 2)});
-  button_.SetFramesCount(2);
-  button_.UpPict() = Picture(strip);
-  button_.OnTimer();
-  ASSERT_EQ(button_.Frames(S::stUp).size(), 2u);
-  button_.SetAutoSize(false);
-  button_.SetEnabled(true);
-  EXPECT_TRUE(Shows(button_.UpPict()));
+  button.SetFramesCount(2);
+  button.UpPict() = Picture(strip);
+  button.OnTimer();
+  ASSERT_EQ(button.Frames(S::stUp).size(), 2u);
+  button.SetAutoSize(false);
+  button.SetEnabled(true);
+  EXPECT_TRUE(Shows(button.UpPict()));
 }
 
 TEST_F(CloseButton, AutoSizeTakesTheSizeOfTheShownPicture) {
   const Picture larger(Filled(20, 16, {9, 9, 9, 255}));
-  button_.SetPicture(larger);
-  EXPECT_EQ(button_.Width(), 20);
-  EXPECT_EQ(button_.Height(), 16);
-  button_.SetPicture(Picture());
-  EXPECT_EQ(button_.Width(), 20) << "an empty picture leaves the size alone";
+  button.SetPicture(larger);
+  EXPECT_EQ(button.Width(), 20);
+  EXPECT_EQ(button.Height(), 16);
+  button.SetPicture(Picture());
+  EXPECT_EQ(button.Width(), 20) << "an empty picture leaves the size alone";
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ using test_pictures::Pattern;
 // A PNG file written by libpng in another pixel format than the type keeps.
 std::vector<std::byte> EncodeAs(png_uint_32 format, const std::vector<std::uint8_t>& pixels,
                                 int width, int height, const void* colormap = nullptr,
-                                png_uint_32 colormap_entries = 0) {
+                                png_uint_32 colormapEntries = 0) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = format;
-  image.colormap_entries = colormap_entries;
+  image.colormap_entries = colormapEntries;
   png_alloc_size_t size = 0;
   EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colormap));
   std::vector<std::byte> file(size);
@@ -67,8 +67,8 @@ TEST(PngImage, ConvertsOtherFormatsTo8BitTruecolour) {
   EXPECT_FALSE(image.HasAlpha());
   EXPECT_EQ(image.Pixel(1, 0), (Rgba{128, 128, 128, 255}));
 
-  const std::vector<std::uint8_t> grey_alpha = {10, 0, 20, 255};
-  image.LoadFromStream(EncodeAs(PNG_FORMAT_GA, grey_alpha, 2, 1));
+  const std::vector<std::uint8_t> greyAlpha = {10, 0, 20, 255};
+  image.LoadFromStream(EncodeAs(PNG_FORMAT_GA, greyAlpha, 2, 1));
   EXPECT_TRUE(image.HasAlpha());
   EXPECT_EQ(image.Pixel(1, 0), (Rgba{20, 20, 20, 255}));
 
@@ -83,10 +83,10 @@ TEST(PngImage, ConvertsOtherFormatsTo8BitTruecolour) {
 
 TEST(PngImage, RefusesDamagedFilesAndKeepsItsContent) {
   const std::vector<std::byte> good = Pattern(4, 4, 1).Save();
-  std::vector<std::byte> bad_crc = good;
-  bad_crc[good.size() / 2] ^= std::byte{0x40};  // inside the image data: its CRC fails
-  std::vector<std::byte> no_signature = good;
-  no_signature[1] = std::byte{'Q'};
+  std::vector<std::byte> badCrc = good;
+  badCrc[good.size() / 2] ^= std::byte{0x40};  // inside the image data: its CRC fails
+  std::vector<std::byte> noSignature = good;
+  noSignature[1] = std::byte{'Q'};
   const struct {
     const char* name;
     std::vector<std::byte> bytes;
@@ -94,8 +94,8 @@ TEST(PngImage, RefusesDamagedFilesAndKeepsItsContent) {
       {"empty", {}},
       {"signature only", {good.begin(), good.begin() + 8}},
       {"cut before its end chunk", {good.begin(), good.end() - 1}},
-      {"damaged data", bad_crc},
-      {"no signature", no_signature},
+      {"damaged data", badCrc},
+      {"no signature", noSignature},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -86,11 +86,11 @@ TEST(PngPack, LooksUpByIdAndTheLaterRecordWins) {
 }
 
 TEST(PngPack, MissingIdsRaiseNoSuchImageAndLeaveEverythingAsItWas) {
-  TPngPack never_loaded;
+  TPngPack neverLoaded;
   PngImage image = Filled(2, 2, {4, 4, 4, 4});
   for (const std::int32_t id : {-1, 0, 50}) {
     try {
-      never_loaded.GetImage(id, image);
+      neverLoaded.GetImage(id, image);
       ADD_FAILURE() << "no exception for id " << id;
     } catch (const platform::Exception& error) {
       EXPECT_EQ(error.Message(), u"No such image!");
@@ -175,21 +175,20 @@ TEST(PngPackDeathTest, AnyAlteredByteEndsTheProcessWithCodeOneAndShowsNothing) {
 
 TEST(PngPackDeathTest, MalformedPacksEndTheProcessWithoutReadingOutsideTheBody) {
   const std::vector<std::byte> png = Numbered(1);
-  PackBody no_offset_zero;
-  no_offset_zero.Add(png);
-  no_offset_zero.Record(1, 5).Record(2, 6);
-  PackBody offset_past_body;
-  offset_past_body.Record(1, offset_past_body.Add(png)).Record(2, 100000);
-  PackBody offset_into_table;
-  offset_into_table.Record(1, offset_into_table.Add(png))
+  PackBody noOffsetZero;
+  noOffsetZero.Add(png);
+  noOffsetZero.Record(1, 5).Record(2, 6);
+  PackBody offsetPastBody;
+  offsetPastBody.Record(1, offsetPastBody.Add(png)).Record(2, 100000);
+  PackBody offsetIntoTable;
+  offsetIntoTable.Record(1, offsetIntoTable.Add(png))
       .Record(2, static_cast<std::uint32_t>(png.size() + 4));
-  PackBody offset_at_table;
-  offset_at_table.Record(1, offset_at_table.Add(png))
-      .Record(2, static_cast<std::uint32_t>(png.size()));
-  PackBody table_only;  // the offset-0 record describes the table itself
-  table_only.Record(1, 0);
-  PackBody short_body;
-  short_body.Bytes().resize(11);
+  PackBody offsetAtTable;
+  offsetAtTable.Record(1, offsetAtTable.Add(png)).Record(2, static_cast<std::uint32_t>(png.size()));
+  PackBody tableOnly;  // the offset-0 record describes the table itself
+  tableOnly.Record(1, 0);
+  PackBody shortBody;
+  shortBody.Bytes().resize(11);
   const struct {
     const char* name;
     std::vector<std::byte> stored;
@@ -197,12 +196,12 @@ TEST(PngPackDeathTest, MalformedPacksEndTheProcessWithoutReadingOutsideTheBody) 
       {"empty", {}},
       {"shorter than a digest", std::vector<std::byte>(19)},
       {"digest of an empty body", SealImagePack({})},
-      {"body shorter than a record", short_body.Sealed()},
-      {"no offset-0 record", no_offset_zero.Sealed()},
-      {"offset past the body", offset_past_body.Sealed()},
-      {"offset into the table", offset_into_table.Sealed()},
-      {"offset at the start of the table", offset_at_table.Sealed()},
-      {"table without pictures", table_only.Sealed()},
+      {"body shorter than a record", shortBody.Sealed()},
+      {"no offset-0 record", noOffsetZero.Sealed()},
+      {"offset past the body", offsetPastBody.Sealed()},
+      {"offset into the table", offsetIntoTable.Sealed()},
+      {"offset at the start of the table", offsetAtTable.Sealed()},
+      {"table without pictures", tableOnly.Sealed()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,7 +66,7 @@ TEST(ProgressGeometry, FilledAndPeakRectanglesByDirection) {
     D direction;
     std::int32_t width, height, length;
     PeakPlacement peak;
-    Rect filled, peak_rect;
+    Rect filled, peakRect;
   } cases[] = {
       {"the window's bar",
        D::pdLeftToRight,
@@ -121,7 +121,7 @@ TEST(ProgressGeometry, FilledAndPeakRectanglesByDirection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FilledRect(c.direction, c.width, c.height, c.length), c.filled);
-    EXPECT_EQ(PeakRect(c.direction, c.width, c.height, c.length, c.peak), c.peak_rect);
+    EXPECT_EQ(PeakRect(c.direction, c.width, c.height, c.length, c.peak), c.peakRect);
   }
 }
 
@@ -129,21 +129,20 @@ TEST(ProgressGeometry, FilledAndPeakRectanglesByDirection) {
 class WindowBar : public ::testing::Test {
  protected:
   WindowBar() {
-    bar_.SetPaintSink([this](const Surface& buffer) {
-      ++paints_;
-      EXPECT_EQ(&buffer, &bar_.Buffer());
+    bar.SetPaintSink([this](const Surface& buffer) {
+      ++paints;
+      EXPECT_EQ(&buffer, &bar.Buffer());
     });
-    bar_.SetBackground(
-        Filled(661, 18, {kBackground.red, kBackground.green, kBackground.blue, 255}));
-    bar_.SetBar(BarPicture(661, 18));
-    bar_.SetPeakX(-1);
+    bar.SetBackground(Filled(661, 18, {kBackground.red, kBackground.green, kBackground.blue, 255}));
+    bar.SetBar(BarPicture(661, 18));
+    bar.SetPeakX(-1);
   }
 
   // What each column of row `y` shows: 'b' bar, '.' background, 'p' peak, '?' anything else.
   std::string Columns(int y) const {
     std::string shown;
-    for (int x = 0; x < bar_.Buffer().Width(); ++x) {
-      const Rgb pixel = bar_.Buffer().Pixel(x, y);
+    for (int x = 0; x < bar.Buffer().Width(); ++x) {
+      const Rgb pixel = bar.Buffer().Pixel(x, y);
       shown += pixel == BarColour(x, y) ? 'b'
                : pixel == kBackground   ? '.'
                : pixel == kPeak         ? 'p'
@@ -152,22 +151,22 @@ class WindowBar : public ::testing::Test {
     return shown;
   }
 
-  TALProgressBar bar_;
-  int paints_ = 0;
+  TALProgressBar bar;
+  int paints = 0;
 };
 
 TEST_F(WindowBar, HalfWayShowsTheFirst330ColumnsOfTheBar) {
-  bar_.SetPosition(50);
-  EXPECT_EQ(bar_.Width(), 661);
-  EXPECT_EQ(bar_.Height(), 18);
+  bar.SetPosition(50);
+  EXPECT_EQ(bar.Width(), 661);
+  EXPECT_EQ(bar.Height(), 18);
   for (const int y : {0, 17}) EXPECT_EQ(Columns(y), std::string(330, 'b') + std::string(331, '.'));
 }
 
 TEST_F(WindowBar, ThePeakRidesOnTheEdgeOneNarrowerThanItsPicture) {
   PngImage peak = Filled(15, 18, {kPeak.red, kPeak.green, kPeak.blue, 255});
-  bar_.SetPeak(peak);
-  bar_.SetMax(661);
-  bar_.SetPosition(100);  // L = 100
+  bar.SetPeak(peak);
+  bar.SetMax(661);
+  bar.SetPosition(100);  // L = 100
   EXPECT_EQ(Columns(9), std::string(92, 'b') + std::string(14, 'p') + std::string(555, '.'));
 
   // Scaled from 15 columns to 14 by nearest pixel: column 14 of the picture is the one left out.
@@ -175,25 +174,25 @@ TEST_F(WindowBar, ThePeakRidesOnTheEdgeOneNarrowerThanItsPicture) {
     for (int y = 0; y < 18; ++y)
       peak.SetPixel(x, y, {static_cast<std::uint8_t>(x * 10), 1, 2, 255});
   }
-  bar_.SetPeak(peak);
+  bar.SetPeak(peak);
   for (int i = 0; i < 14; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(bar_.Buffer().Pixel(92 + i, 5).red, (i * 15 / 14) * 10);
+    EXPECT_EQ(bar.Buffer().Pixel(92 + i, 5).red, (i * 15 / 14) * 10);
   }
 }
 
 TEST_F(WindowBar, ThePeakBlendsByItsAlpha) {
-  bar_.SetPeak(Filled(15, 18, {250, 0, 0, 51}));
-  bar_.SetPosition(16);  // L = 105
-  const Rgb over_bar = BarColour(100, 3);
-  EXPECT_EQ(bar_.Buffer().Pixel(100, 3),
-            (Rgb{static_cast<std::uint8_t>((250 * 51 + over_bar.red * 204 + 127) / 255),
-                 static_cast<std::uint8_t>((over_bar.green * 204 + 127) / 255),
-                 static_cast<std::uint8_t>((over_bar.blue * 204 + 127) / 255)}));
+  bar.SetPeak(Filled(15, 18, {250, 0, 0, 51}));
+  bar.SetPosition(16);  // L = 105
+  const Rgb overBar = BarColour(100, 3);
+  EXPECT_EQ(bar.Buffer().Pixel(100, 3),
+            (Rgb{static_cast<std::uint8_t>((250 * 51 + overBar.red * 204 + 127) / 255),
+                 static_cast<std::uint8_t>((overBar.green * 204 + 127) / 255),
+                 static_cast<std::uint8_t>((overBar.blue * 204 + 127) / 255)}));
 }
 
 TEST_F(WindowBar, PositionsWithoutVisibleProgressAndFullBars) {
-  bar_.SetPeak(Filled(15, 18, {kPeak.red, kPeak.green, kPeak.blue, 255}));
+  bar.SetPeak(Filled(15, 18, {kPeak.red, kPeak.green, kPeak.blue, 255}));
   const struct {
     const char* name;
     std::int64_t min, max, position;
@@ -209,27 +208,27 @@ TEST_F(WindowBar, PositionsWithoutVisibleProgressAndFullBars) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    bar_.SetMin(c.min);
-    bar_.SetMax(c.max);
-    bar_.SetPosition(c.position);
+    bar.SetMin(c.min);
+    bar.SetMax(c.max);
+    bar.SetPosition(c.position);
     EXPECT_EQ(Columns(4), c.row);
   }
 }
 
 TEST_F(WindowBar, MultiGigabytePositions) {
-  bar_.SetMax(8'589'934'592);       // 8 GiB
-  bar_.SetPosition(3'221'225'472);  // 3 GiB: 661 * 3 / 8 = 247.875
+  bar.SetMax(8'589'934'592);       // 8 GiB
+  bar.SetPosition(3'221'225'472);  // 3 GiB: 661 * 3 / 8 = 247.875
   EXPECT_EQ(Columns(0), std::string(247, 'b') + std::string(414, '.'));
-  EXPECT_EQ(bar_.Position(), 3'221'225'472);
-  EXPECT_EQ(bar_.Max(), 8'589'934'592);
+  EXPECT_EQ(bar.Position(), 3'221'225'472);
+  EXPECT_EQ(bar.Max(), 8'589'934'592);
 }
 
 TEST_F(WindowBar, TheDecorationLiesOverEverythingWhateverThePosition) {
-  bar_.SetDecoration(Filled(3, 2, {kPeak.red, kPeak.green, kPeak.blue, 255}));
-  bar_.SetDecorX(659);  // partly off the right edge
-  bar_.SetDecorY(16);
+  bar.SetDecoration(Filled(3, 2, {kPeak.red, kPeak.green, kPeak.blue, 255}));
+  bar.SetDecorX(659);  // partly off the right edge
+  bar.SetDecorY(16);
   EXPECT_EQ(Columns(17), std::string(659, '.') + "pp");
-  bar_.SetPosition(100);
+  bar.SetPosition(100);
   EXPECT_EQ(Columns(17), std::string(659, 'b') + "pp");
   EXPECT_EQ(Columns(15), std::string(661, 'b'));
 }
@@ -237,23 +236,23 @@ TEST_F(WindowBar, TheDecorationLiesOverEverythingWhateverThePosition) {
 TEST_F(WindowBar, EverySetterRepaintsAtOnce) {
   const PngImage picture = Filled(661, 18, {1, 2, 3, 255});
   const std::function<void()> setters[] = {
-      [&] { bar_.SetPosition(3); },   [&] { bar_.SetMin(-1); },
-      [&] { bar_.SetMax(1000); },     [&] { bar_.SetPeakX(2); },
-      [&] { bar_.SetPeakY(2); },      [&] { bar_.SetDecorX(2); },
-      [&] { bar_.SetDecorY(2); },     [&] { bar_.SetProgressDirection(D::pdRightToLeft); },
-      [&] { bar_.SetPeak(picture); }, [&] { bar_.SetDecoration(picture); },
-      [&] { bar_.SetBar(picture); },  [&] { bar_.SetBackground(picture); },
+      [&] { bar.SetPosition(3); },   [&] { bar.SetMin(-1); },
+      [&] { bar.SetMax(1000); },     [&] { bar.SetPeakX(2); },
+      [&] { bar.SetPeakY(2); },      [&] { bar.SetDecorX(2); },
+      [&] { bar.SetDecorY(2); },     [&] { bar.SetProgressDirection(D::pdRightToLeft); },
+      [&] { bar.SetPeak(picture); }, [&] { bar.SetDecoration(picture); },
+      [&] { bar.SetBar(picture); },  [&] { bar.SetBackground(picture); },
   };
   for (std::size_t i = 0; i < std::size(setters); ++i) {
     SCOPED_TRACE(i);
-    const int before = paints_;
+    const int before = paints;
     setters[i]();
-    EXPECT_EQ(paints_, before + 1);
+    EXPECT_EQ(paints, before + 1);
   }
 }
 
 TEST_F(WindowBar, OnlyAStepThatMovesAPixelOrThePeakLooksDifferent) {
-  bar_.SetMax(6610);  // ten steps a column
+  bar.SetMax(6610);  // ten steps a column
   const struct {
     std::int64_t from;
     std::int64_t to;
@@ -268,8 +267,8 @@ TEST_F(WindowBar, OnlyAStepThatMovesAPixelOrThePeakLooksDifferent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
-    bar_.SetPosition(c.from);
-    EXPECT_EQ(bar_.LooksTheSameAt(c.to), c.same);
+    bar.SetPosition(c.from);
+    EXPECT_EQ(bar.LooksTheSameAt(c.to), c.same);
   }
 }
 
@@ -304,13 +303,13 @@ TEST(ProgressBar, VerticalBarsFillFromTheirEdge) {
   bar.SetPosition(25);
   const struct {
     D direction;
-    int first_bar_row, end_bar_row;
+    int firstBarRow, endBarRow;
   } cases[] = {{D::pdBottomToTop, 75, 100}, {D::pdTopToBottom, 0, 25}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.direction));
     bar.SetProgressDirection(c.direction);
     for (int y = 0; y < 100; ++y) {
-      const bool filled = y >= c.first_bar_row && y < c.end_bar_row;
+      const bool filled = y >= c.firstBarRow && y < c.endBarRow;
       EXPECT_EQ(bar.Buffer().Pixel(3, y), filled ? BarColour(3, y) : kBackground) << y;
     }
   }

@@ -49,8 +49,8 @@ std::string Text(std::span<const std::byte> bytes) {
 
 // launcher-cli as the build wrote it, resources included.
 const std::vector<std::byte>& Cli() {
-  static const std::vector<std::byte> bytes = ReadBytes(LAUNCHER_CLI_PROGRAM);
-  return bytes;
+  static const std::vector<std::byte> kBytes = ReadBytes(LAUNCHER_CLI_PROGRAM);
+  return kBytes;
 }
 
 elf::SectionTable TableOf(std::span<const std::byte> file) {
@@ -176,7 +176,7 @@ std::vector<std::byte> SettingsRecordFor(const std::string& address) {
 class ElfBranding : public ::testing::Test {
  protected:
   fs::path Program(const std::string& name, std::span<const std::byte> bytes) const {
-    const fs::path path = temp_.Path() / name;
+    const fs::path path = temp.Path() / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -184,14 +184,14 @@ class ElfBranding : public ::testing::Test {
     return path;
   }
   fs::path GameFolder() const {
-    fs::create_directories(temp_.Path() / "game");
-    return temp_.Path() / "game";
+    fs::create_directories(temp.Path() / "game");
+    return temp.Path() / "game";
   }
   Finished RunProgram(const fs::path& program, std::vector<std::string> arguments) const {
-    return RunToEnd(program, std::move(arguments), temp_.Path());
+    return RunToEnd(program, std::move(arguments), temp.Path());
   }
 
-  testing_support::TempFolder temp_;
+  testing_support::TempFolder temp;
 };
 
 TEST_F(ElfBranding, ReadsWhatTheBuildPutIntoLauncherCli) {
@@ -219,7 +219,7 @@ TEST_F(ElfBranding, ABrandedLauncherCliAsksItsNewAddress) {
   const fs::path program = Program("launcher-cli", WriteElfResources(Cli(), resources));
 
   StartedProgram run(program, {"--dir", GameFolder().string(), "--stall-seconds", "5"},
-                     temp_.Path());
+                     temp.Path());
   const std::string request = server.FirstRequestLine();
   EXPECT_TRUE(request.starts_with("GET /branded/")) << request;
   EXPECT_EQ(run.Wait(), 2) << run.Err();
@@ -253,10 +253,10 @@ TEST_F(ElfBranding, BrandingAgainKeepsTheSizeAndTheLoadedBytes) {
 // objcopy lays a file out anew, and puts sections it adds, and the symbol tables, after the
 // resource section: branding must move the section behind them and leave them as they are.
 TEST_F(ElfBranding, MovesItsSectionBehindSectionsAddedAfterTheBuild) {
-  const fs::path note = temp_.Path() / "note.txt";
+  const fs::path note = temp.Path() / "note.txt";
   testing_support::WriteFile(note, "added after the build");
   const fs::path built = Program("built", Cli());
-  const fs::path added = temp_.Path() / "added";
+  const fs::path added = temp.Path() / "added";
   ASSERT_EQ(RunProgram("/usr/bin/objcopy", {"--add-section", ".zz_note=" + note.string(),
                                             built.string(), added.string()})
                 .status,

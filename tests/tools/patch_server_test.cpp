@@ -28,19 +28,19 @@ namespace fs = std::filesystem;
 class ServerProcess {
  public:
   explicit ServerProcess(const fs::path& root) {
-    int pipe_ends[2];
-    EXPECT_EQ(pipe(pipe_ends), 0);
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     const std::string rootText = root.string();
     const char* argv[] = {
         LAUNCHER_PATCH_SERVER_PROGRAM, "--root", rootText.c_str(), "--port", "0", nullptr};
     EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipe_ends[1]);
-    output_ = fdopen(pipe_ends[0], "r");
+    close(pipeEnds[1]);
+    output_ = fdopen(pipeEnds[0], "r");
   }
   ~ServerProcess() {
     if (pid_ > 0) Stop(SIGKILL);

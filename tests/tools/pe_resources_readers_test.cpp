@@ -74,12 +74,12 @@ std::uint64_t Align(std::uint64_t value, std::uint64_t alignment) {
 void ExpectConsistent(const std::string& path, const std::vector<std::byte>& file,
                       const std::vector<std::byte>& original) {
   auto sections = Sections(path);
-  const auto original_sections = Sections(path + ".original");
+  const auto originalSections = Sections(path + ".original");
   const SectionLine rsrc = sections[".rsrc"];
   const SectionLine reloc = sections[".reloc"];
   EXPECT_EQ(reloc.address, Align(rsrc.address + rsrc.size, 0x1000)) << path;
   EXPECT_EQ(reloc.offset, rsrc.offset + Align(rsrc.size, 0x200)) << path;
-  const SectionLine old = original_sections.at(".reloc");
+  const SectionLine old = originalSections.at(".reloc");
   EXPECT_TRUE(std::equal(file.begin() + reloc.offset, file.begin() + reloc.offset + reloc.size,
                          original.begin() + old.offset))
       << "the base relocations' bytes moved unchanged";

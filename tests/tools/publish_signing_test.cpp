@@ -32,10 +32,10 @@ class PublishSigningTest : public testing::Test {
     ASSERT_EQ(Publish({"--make-key", Private().string(), Public().string()}).status, 0);
   }
 
-  fs::path Game() const { return temp_.Path() / "game"; }
-  fs::path Out() const { return temp_.Path() / "out"; }
-  fs::path Private() const { return temp_.Path() / "list.pem"; }
-  fs::path Public() const { return temp_.Path() / "list.pub"; }
+  fs::path Game() const { return temp.Path() / "game"; }
+  fs::path Out() const { return temp.Path() / "out"; }
+  fs::path Private() const { return temp.Path() / "list.pem"; }
+  fs::path Public() const { return temp.Path() / "list.pub"; }
 
   static PublishRun Publish(const std::vector<std::string>& arguments) {
     return testing_support::RunPublishCommand(arguments);
@@ -58,7 +58,7 @@ class PublishSigningTest : public testing::Test {
     return *signature;
   }
 
-  testing_support::TempFolder temp_;
+  testing_support::TempFolder temp;
 };
 
 TEST_F(PublishSigningTest, MakesAPrivateKeyOnlyItsOwnerReadsAndNeverWritesOverOne) {
@@ -66,7 +66,7 @@ TEST_F(PublishSigningTest, MakesAPrivateKeyOnlyItsOwnerReadsAndNeverWritesOverOn
   EXPECT_EQ(fs::file_size(Public()), engine::kListKeyBytes);
   const std::string before = ReadFile(Private());
   const PublishRun again =
-      Publish({"--make-key", Private().string(), (temp_.Path() / "new.pub").string()});
+      Publish({"--make-key", Private().string(), (temp.Path() / "new.pub").string()});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("must not exist yet"), std::string::npos) << again.err;
   EXPECT_EQ(ReadFile(Private()), before);
@@ -90,7 +90,7 @@ TEST_F(PublishSigningTest, SignsEveryListWithAGrowingVersionAndTheExpiryAsked) {
 }
 
 TEST_F(PublishSigningTest, RefusesWhatWouldMakeABadSignatureBeforeWritingAnything) {
-  WriteFile(temp_.Path() / "not-a-key.pem", "-----BEGIN PRIVATE KEY-----\n");
+  WriteFile(temp.Path() / "not-a-key.pem", "-----BEGIN PRIVATE KEY-----\n");
   ASSERT_EQ(PublishGame({"--sign", Private().string(), "--list-version", "50"}).status, 0);
   const std::string list = ReadFile(Out() / "files.xml");
   WriteFile(Game() / "new.txt", "new");
@@ -100,7 +100,7 @@ TEST_F(PublishSigningTest, RefusesWhatWouldMakeABadSignatureBeforeWritingAnythin
     const char* message;
   } cases[] = {
       {{"--sign", Private().string(), "--list-version", "50"}, 1, "does not grow"},
-      {{"--sign", (temp_.Path() / "not-a-key.pem").string()}, 1, "is not a PEM Ed25519"},
+      {{"--sign", (temp.Path() / "not-a-key.pem").string()}, 1, "is not a PEM Ed25519"},
       {{"--sign", Public().string()}, 1, "is not a PEM Ed25519"},
       {{"--sign", Private().string(), "--expires", "0"}, 2, "--expires from 1 to 3650"},
       {{"--sign", Private().string(), "--expires", "3651"}, 2, "--expires from 1 to 3650"},
@@ -157,9 +157,9 @@ TEST_F(PublishSigningTest, AFreshOutputFolderIsToldHowToCarryTheVersionOver) {
       << first.out;
   // The operator's move: the record copied into the new folder carries the version on.
   const std::uint64_t ahead = UtcSeconds() + kYear;
-  WriteFile(temp_.Path() / "moved" / "files.xml.version", std::to_string(ahead) + "\r\n");
+  WriteFile(temp.Path() / "moved" / "files.xml.version", std::to_string(ahead) + "\r\n");
   const PublishRun moved =
-      Publish({Game().string(), (temp_.Path() / "moved").string(), "--sign", Private().string()});
+      Publish({Game().string(), (temp.Path() / "moved").string(), "--sign", Private().string()});
   ASSERT_EQ(moved.status, 0) << moved.err;
   EXPECT_EQ(moved.out.find("no list was signed"), std::string::npos) << moved.out;
   EXPECT_NE(moved.out.find("as version " + std::to_string(ahead + 1)), std::string::npos)

@@ -64,8 +64,8 @@ void ExpectEveryListedBz2(const fs::path& out) {
 // A game folder, an output folder and the list that publish wrote, read as the launcher reads it.
 class PublishTest : public testing::Test {
  protected:
-  fs::path Game() const { return temp_.Path() / "game"; }
-  fs::path Out() const { return temp_.Path() / "out"; }
+  fs::path Game() const { return temp.Path() / "game"; }
+  fs::path Out() const { return temp.Path() / "out"; }
 
   PublishRun Publish(std::vector<std::string> extra = {}) {
     std::vector<std::string> arguments = {Game().string(), Out().string(), "--threads", "2"};
@@ -93,17 +93,17 @@ class PublishTest : public testing::Test {
     WriteFile(Game() / "data" / "a&b.txt", "ampersand");
     WriteFile(Game() / "config" / "user.cfg", "volume=5");
     WriteFile(Game() / "empty.dat", "");
-    WriteFile(temp_.Path() / "rules", "critical *.exe\nonce config/**\nexec *.exe\n");
+    WriteFile(temp.Path() / "rules", "critical *.exe\nonce config/**\nexec *.exe\n");
   }
 
-  testing_support::TempFolder temp_;
+  testing_support::TempFolder temp;
 };
 
 TEST_F(PublishTest, WritesAListTheLauncherReadsAndTheBz2FilesItNames) {
   WriteSampleGame();
-  WriteFile(temp_.Path() / "launcher.exe", "MZ launcher");
-  const PublishRun run = Publish({"--rules", (temp_.Path() / "rules").string(), "--self",
-                                  (temp_.Path() / "launcher.exe").string()});
+  WriteFile(temp.Path() / "launcher.exe", "MZ launcher");
+  const PublishRun run = Publish({"--rules", (temp.Path() / "rules").string(), "--self",
+                                  (temp.Path() / "launcher.exe").string()});
   ASSERT_EQ(run.status, 0) << run.err;
 
   engine::File self;
@@ -134,8 +134,8 @@ TEST_F(PublishTest, WritesAListTheLauncherReadsAndTheBz2FilesItNames) {
 
 TEST_F(PublishTest, WritesTheExactListFormat) {
   WriteFile(Game() / "a&b" / "x.txt", "x");
-  WriteFile(temp_.Path() / "rules", "critical x.txt\nonce x.txt\nexec x.txt\n");
-  ASSERT_EQ(Publish({"--rules", (temp_.Path() / "rules").string()}).status, 0);
+  WriteFile(temp.Path() / "rules", "critical x.txt\nonce x.txt\nexec x.txt\n");
+  ASSERT_EQ(Publish({"--rules", (temp.Path() / "rules").string()}).status, 0);
   const std::string list = ReadFile(Out() / "files.xml");
   const std::size_t line = list.find("<critical ");
   ASSERT_NE(line, std::string::npos) << list;
@@ -153,8 +153,8 @@ TEST_F(PublishTest, ASecondPublishMovesOnlyTheChangedFile) {
   WriteSampleGame();
   ASSERT_EQ(Publish().status, 0);
   const auto before = Listed();
-  const fs::path unchanged = KeepName(Out() / "game.exe.bz2", temp_.Path() / "unchanged");
-  const fs::path changed = KeepName(Out() / "data" / "a&b.txt.bz2", temp_.Path() / "changed");
+  const fs::path unchanged = KeepName(Out() / "game.exe.bz2", temp.Path() / "unchanged");
+  const fs::path changed = KeepName(Out() / "data" / "a&b.txt.bz2", temp.Path() / "changed");
 
   WriteFile(Game() / "data" / "a&b.txt", "ampersand, changed");
   const PublishRun run = Publish();
@@ -226,10 +226,10 @@ TEST_F(PublishTest, RefusesUnsafeNamesAndCaseTwinsWithoutWritingAnything) {
 
 TEST_F(PublishTest, LinksAreSkippedWithAWarningUnlessAskedToFollowThem) {
   WriteFile(Game() / "real.txt", "real");
-  WriteFile(temp_.Path() / "private" / "key.txt", "operator's own");
+  WriteFile(temp.Path() / "private" / "key.txt", "operator's own");
   std::error_code refused;
-  fs::create_symlink(temp_.Path() / "private" / "key.txt", Game() / "key.txt", refused);
-  fs::create_directory_symlink(temp_.Path() / "private", Game() / "private", refused);
+  fs::create_symlink(temp.Path() / "private" / "key.txt", Game() / "key.txt", refused);
+  fs::create_directory_symlink(temp.Path() / "private", Game() / "private", refused);
   // Windows makes links only with a privilege; Wine's call makes none and says it did.
   if (!fs::exists(Game() / "key.txt") || !fs::exists(Game() / "private")) {
     GTEST_SKIP() << "links cannot be made here";
@@ -261,8 +261,8 @@ TEST_F(PublishTest, TheLaunchersOwnFilesAreSkippedWithAWarning) {
                            "config/user.cfg.zl-unfinished", "data/data.dat", "data/a.pak"}) {
     WriteFile(Game() / name, name);
   }
-  WriteFile(temp_.Path() / "launcher.exe", "MZ launcher");
-  const std::string self = (temp_.Path() / "launcher.exe").string();
+  WriteFile(temp.Path() / "launcher.exe", "MZ launcher");
+  const std::string self = (temp.Path() / "launcher.exe").string();
   const std::string skipped = ", a file the launcher writes for itself";
   struct Case {
     std::vector<std::string> extra;

@@ -62,15 +62,15 @@ class SkinFolder : public ::testing::Test {
               "151 = 150\n");
   }
 
-  std::filesystem::path Dir() const { return temp_.Path() / "skin"; }
-  std::u16string Pack() const { return (temp_.Path() / "skin.pack").u16string(); }
+  std::filesystem::path Dir() const { return temp.Path() / "skin"; }
+  std::u16string Pack() const { return (temp.Path() / "skin.pack").u16string(); }
 
   // Loads the pack that `build` wrote, as the launcher does.
   void LoadBuilt(skin::TPngPack& pack) const {
     pack.LoadFromMemory(*platform::ReadWholeFile(Pack()));
   }
 
-  testing_support::TempFolder temp_;
+  testing_support::TempFolder temp;
 };
 
 TEST_F(SkinFolder, BuildsAPackThatTheLauncherReads) {
@@ -117,7 +117,7 @@ TEST_F(SkinFolder, AnAliasOfTheFirstPictureGetsACopyOfItsOwn) {
 
 TEST_F(SkinFolder, ExtractWritesThePicturesAndAliasesBack) {
   ASSERT_EQ(Skinpack({u"build", Dir().u16string(), Pack()}).status, 0);
-  const std::filesystem::path back = temp_.Path() / "back";
+  const std::filesystem::path back = temp.Path() / "back";
   const SkinpackRun run = Skinpack({u"extract", Pack(), back.u16string()});
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* name : {"-1.png", "50.png", "51.png"}) {
@@ -128,7 +128,7 @@ TEST_F(SkinFolder, ExtractWritesThePicturesAndAliasesBack) {
   const auto aliases = platform::ReadWholeFile((back / "aliases.txt").u16string());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(aliases->data()), aliases->size()),
             "150=51\n151=51\n");
-  const std::u16string again = (temp_.Path() / "again.pack").u16string();
+  const std::u16string again = (temp.Path() / "again.pack").u16string();
   ASSERT_EQ(Skinpack({u"build", back.u16string(), again}).status, 0);
   EXPECT_EQ(*platform::ReadWholeFile(again), *platform::ReadWholeFile(Pack()))
       << "build, extract and build again give the same pack";
@@ -141,7 +141,7 @@ TEST_F(SkinFolder, DamagedPacksAreReportedWithStatusOne) {
   Write(Pack(), stored);
   for (const auto& arguments :
        {std::vector<std::u16string>{u"list", Pack()},
-        std::vector<std::u16string>{u"extract", Pack(), (temp_.Path() / "x").u16string()}}) {
+        std::vector<std::u16string>{u"extract", Pack(), (temp.Path() / "x").u16string()}}) {
     const SkinpackRun run = Skinpack(arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;
@@ -186,14 +186,14 @@ TEST_F(SkinFolder, RefusesFoldersItCannotPack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const testing_support::TempFolder temp;
-    std::filesystem::copy(Dir(), temp.Path() / "skin");
-    c.change(temp.Path() / "skin");
-    const SkinpackRun run =
-        Skinpack({u"build", (temp.Path() / "skin").u16string(), (temp.Path() / "p").u16string()});
+    const testing_support::TempFolder scratch;
+    std::filesystem::copy(Dir(), scratch.Path() / "skin");
+    c.change(scratch.Path() / "skin");
+    const SkinpackRun run = Skinpack(
+        {u"build", (scratch.Path() / "skin").u16string(), (scratch.Path() / "p").u16string()});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "p"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "p"));
   }
 }
 

@@ -37,9 +37,9 @@ class FormTest : public ::testing::Test {
  protected:
   FormTest() : form(system, layout, u"Test", false) {
     form.CreateComponents(layout, [](std::u16string_view name) {
-      static const std::map<std::u16string_view, skin::Rgba> colours = {
+      static const std::map<std::u16string_view, skin::Rgba> kColours = {
           {u"UP", {0, 0, 255, 255}}, {u"OVER", {0, 255, 0, 255}}, {u"DOWN", {255, 0, 0, 255}}};
-      return Filled(4, 4, colours.at(name));
+      return Filled(4, 4, kColours.at(name));
     });
     form.Image(u"skin").SetPicture(Filled(40, 20, {10, 10, 10, 128}));
     form.Button(u"go").Button().SetOnClick([this] { ++clicks; });
