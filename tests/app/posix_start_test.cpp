@@ -64,8 +64,8 @@ TEST(PosixStart, TheBoxCarriesTheSystemsReason) {
 }
 
 // Runs in a mount namespace of its own, where the temporary folder (and so the window's) is a
-// tmpfs mounted noexec: the test below starts this very test there.
-TEST(PosixStart, AGameOnANoexecMountIsNotAllowedToRun) {
+// tmpfs mounted noexec: the test below starts this very test there, and only it.
+TEST(PosixStart, DISABLED_AGameOnANoexecMountIsNotAllowedToRun) {
   if (std::getenv("LAUNCHER_NOEXEC_TMPDIR") == nullptr) GTEST_SKIP() << "run by the test below";
   WindowFixture window;
   struct statvfs mount {};
@@ -77,7 +77,6 @@ TEST(PosixStart, AGameOnANoexecMountIsNotAllowedToRun) {
 }
 
 TEST(PosixStart, OnANoexecMount) {
-  if (std::getenv("LAUNCHER_NOEXEC_TMPDIR") != nullptr) GTEST_SKIP() << "the case itself runs";
   if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no mount namespace can be made here";
   }
@@ -85,8 +84,9 @@ TEST(PosixStart, OnANoexecMount) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string command =
       "unshare -rm sh -c 'mount -t tmpfs -o noexec tmpfs \"$0\" && LAUNCHER_NOEXEC_TMPDIR=1 "
-      "TMPDIR=\"$0\" exec \"$1\" --gtest_filter=PosixStart.AGameOnANoexecMountIsNotAllowedToRun' "
-      "'" + mountPoint.Path().string() + "' '" + self + "' >/dev/null";
+      "TMPDIR=\"$0\" exec \"$1\" --gtest_also_run_disabled_tests "
+      "--gtest_filter=PosixStart.DISABLED_AGameOnANoexecMountIsNotAllowedToRun' '" +
+      mountPoint.Path().string() + "' '" + self + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 

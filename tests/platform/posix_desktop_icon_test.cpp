@@ -164,7 +164,7 @@ TEST(CreateDesktopIcon, ALinkSwappedInMeanwhileIsNeverFollowed) {
     for (;;) {
       for (const std::string& name : names) {
         ::unlink(planted.c_str());
-        ::symlink(secret.c_str(), planted.c_str());
+        if (::symlink(secret.c_str(), planted.c_str()) != 0) continue;
         ::rename(planted.c_str(), name.c_str());
       }
     }

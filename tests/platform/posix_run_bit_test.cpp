@@ -95,7 +95,7 @@ TEST(GiveRunBit, ALinkSwappedInOnTheWayIsNeverFollowed) {
   int given = 0;
   for (int i = 0; i < 20000; ++i) {
     if (GiveRunBit(folder.Text(), u"bin\\game")) ++given;
-    ::fchmodat(real, "game", 0644, 0);
+    EXPECT_EQ(::fchmodat(real, "game", 0644, 0), 0);
   }
   ::kill(swapper, SIGKILL);
   ::waitpid(swapper, nullptr, 0);
