@@ -41,10 +41,10 @@ void TMainForm::StartBtnClick() {
   // blanks would let C:\Program.exe and the like run instead, elevated.
   if (!platform::StartProgram(game, u"\"" + game + u"\"")) {
     // The window stays: the player learns why, and a full check fetches a game that is missing.
-    platform::ShowMessageBox(u"The game \"" + game + u"\" cannot be started: " +
-                                 platform::SystemErrorText(platform::LastErrorCode(),
-                                                           platform::FileName(game)),
-                             u"Error", platform::MessageIcon::kError);
+    platform::ShowMessageBox(
+        u"The game \"" + game + u"\" cannot be started: " +
+            platform::SystemErrorText(platform::LastErrorCode(), platform::FileName(game)),
+        u"Error", platform::MessageIcon::kError);
     return;
   }
   System().CloseMainWindow();

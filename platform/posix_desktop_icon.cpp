@@ -112,8 +112,7 @@ class PlacedFile {
       if (done <= 0) return false;
       bytes.remove_prefix(static_cast<std::size_t>(done));
     }
-    placed_ = ::fchmod(descriptor_, mode) == 0 &&
-              ::rename(temporary_.c_str(), path_.c_str()) == 0;
+    placed_ = ::fchmod(descriptor_, mode) == 0 && ::rename(temporary_.c_str(), path_.c_str()) == 0;
     return placed_;
   }
 

@@ -7,9 +7,8 @@ namespace platform {
 
 std::u16string SystemErrorText(unsigned long code, std::u16string_view subject) {
   wchar_t buffer[512];
-  DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                     buffer, sizeof buffer / sizeof buffer[0], nullptr);
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, buffer, sizeof buffer / sizeof buffer[0], nullptr);
   // The system's texts end with a line end.
   while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' ||
                         buffer[length - 1] == L' ')) {

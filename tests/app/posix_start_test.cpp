@@ -73,7 +73,8 @@ TEST(PosixStart, DISABLED_AGameOnANoexecMountIsNotAllowedToRun) {
   ASSERT_TRUE(mount.f_flag & ST_NOEXEC);
   window.Create();
   window.FinishRun();
-  EXPECT_EQ(StartsWith(window, kGame, fs::perms::owner_all), CannotStart(window, "Permission denied"));
+  EXPECT_EQ(StartsWith(window, kGame, fs::perms::owner_all),
+            CannotStart(window, "Permission denied"));
 }
 
 TEST(PosixStart, OnANoexecMount) {

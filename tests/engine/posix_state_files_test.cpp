@@ -1,7 +1,7 @@
-// data.dat and data.ver as another local user of a shared game folder may leave them: a FIFO, a link
-// to a device, a link to a record of their own, a link on the way. Each reads at once as no state
-// (a full check, no accepted list), nothing is read where a link points, and the next write puts a
-// regular file in the place of a FIFO.
+// data.dat and data.ver as another local user of a shared game folder may leave them: a FIFO, a
+// link to a device, a link to a record of their own, a link on the way. Each reads at once as no
+// state (a full check, no accepted list), nothing is read where a link points, and the next write
+// puts a regular file in the place of a FIFO.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

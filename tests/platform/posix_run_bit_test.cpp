@@ -34,7 +34,7 @@ TEST(GiveRunBit, EveryClassThatMayReadMayRunAndNoOtherBitChanges) {
     mode_t before;
     mode_t after;
   } kCases[] = {
-      {0644, 0755}, {0600, 0700}, {0640, 0750},  {0604, 0705},   {0755, 0755},
+      {0644, 0755}, {0600, 0700},   {0640, 0750},   {0604, 0705},   {0755, 0755},
       {0744, 0755}, {01644, 01755}, {04644, 04755}, {02750, 02750},
   };
   const testing_support::TempFolder folder;
