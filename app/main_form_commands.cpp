@@ -2,8 +2,12 @@
 #include "app/main_form.h"
 #include "app/run_settings.h"
 #include "app/settings.h"
+#include "platform/error_text.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/perf_counter.h"
 #include "platform/process.h"
+#include "platform/text_rules.h"
 
 namespace app {
 
@@ -35,7 +39,14 @@ void TMainForm::StartBtnClick() {
   platform::SetEnvironmentVariable(kTokenVariable, LaunchToken(tick, r1, r2));
   // The path is both the program to run and, quoted, its command line: an unquoted path with
   // blanks would let C:\Program.exe and the like run instead, elevated.
-  platform::StartProgram(game, u"\"" + game + u"\"");
+  if (!platform::StartProgram(game, u"\"" + game + u"\"")) {
+    // The window stays: the player learns why, and a full check fetches a game that is missing.
+    platform::ShowMessageBox(
+        u"The game \"" + game + u"\" cannot be started: " +
+            platform::SystemErrorText(platform::LastErrorCode(), platform::FileName(game)),
+        u"Error", platform::MessageIcon::kError);
+    return;
+  }
   System().CloseMainWindow();
 }
 

@@ -33,8 +33,8 @@ Settings SettingsFromResource(std::uint16_t resourceId, double storedTimestamp) 
 
 bool LoadSettings(std::u16string_view programFolder) {
   AppSettings = SettingsFromResource(kSettingsResourceId, 0.0);
-  AppSettings.storedTimestamp =
-      engine::ReadStoredTimestamp(engine::DataDatPath(programFolder, AppSettings.gameExecutable));
+  AppSettings.storedTimestamp = engine::ReadStoredTimestamp(
+      programFolder, engine::DataDatPath(u"", AppSettings.gameExecutable));
   return true;
 }
 

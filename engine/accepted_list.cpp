@@ -22,8 +22,9 @@ AcceptedList AcceptedListOf(std::uint64_t version, std::string_view list) {
   return accepted;
 }
 
-AcceptedList ReadAcceptedList(std::u16string_view path) {
-  const auto bytes = platform::ReadWholeFile(path);
+AcceptedList ReadAcceptedList(std::u16string_view folder, std::u16string_view relative) {
+  // One byte more than a record tells a longer file from a record.
+  const auto bytes = platform::ReadFileStartBeneath(folder, relative, kRecordBytes + 1);
   AcceptedList accepted;
   if (!bytes || bytes->size() != kRecordBytes) return accepted;
   for (std::size_t i = 0; i < 8; ++i) {

@@ -22,8 +22,10 @@ struct AcceptedList {
 // The record of `list` at `version`.
 AcceptedList AcceptedListOf(std::uint64_t version, std::string_view list);
 
-// What data.ver at `path` holds; version 0 when it is missing or not 40 bytes.
-AcceptedList ReadAcceptedList(std::u16string_view path);
+// What data.ver at `relative` below `folder` holds; version 0 when it is missing or not 40 bytes.
+// Read as platform::ReadFileStartBeneath reads: anything but a regular file reached through no
+// link (a link, a FIFO, a device) is no record either, and no more than 41 bytes are ever read.
+AcceptedList ReadAcceptedList(std::u16string_view folder, std::u16string_view relative);
 
 // Writes `relative` + ".new" below `folder`, flushes it to the disk and moves it over `relative`,
 // so that a crash leaves the old record or the new one; no link on the way is followed

@@ -114,9 +114,8 @@ TrustedList FetchTrustedList(const DownloadSettings& settings, TransferSetup& tr
   std::optional<std::string> signatureFile =
       FetchSignature(settings.baseAddress, transfer, fetched.failure);
   if (signatureFile) {
-    const std::u16string path =
-        StateFilePath(settings.programFolder, settings.gameExePath, kAcceptedListName);
-    const AcceptedList newest = ReadAcceptedList(path);
+    const AcceptedList newest = ReadAcceptedList(
+        settings.programFolder, StateFilePath(u"", settings.gameExePath, kAcceptedListName));
     fetched.failure =
         ListRefusal(settings.listKey, *signatureFile, *fetched.body, newest, UtcSeconds());
     if (fetched.failure.empty()) {

@@ -25,18 +25,13 @@ std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_vie
   return StateFilePath(programFolder, gameExecutable, u"data.dat");
 }
 
-double ReadStoredTimestamp(std::u16string_view path) {
-  platform::FileHandle file = platform::OpenForReading(path, platform::ShareMode::kRead);
-  if (!file.IsOpen()) return 0.0;
-  std::array<std::uint8_t, 8> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const std::int64_t got = file.Read(bytes.data() + filled, bytes.size() - filled);
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
+double ReadStoredTimestamp(std::u16string_view folder, std::u16string_view relative) {
+  const auto bytes = platform::ReadFileStartBeneath(folder, relative, sizeof(std::uint64_t));
+  if (!bytes) return 0.0;
   std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) bits |= std::uint64_t{bytes[i]} << (8 * i);
+  for (std::size_t i = 0; i < bytes->size(); ++i) {
+    bits |= std::to_integer<std::uint64_t>((*bytes)[i]) << (8 * i);
+  }
   const double stored = std::bit_cast<double>(bits);
   return std::isfinite(stored) ? stored : 0.0;
 }

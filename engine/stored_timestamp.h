@@ -15,10 +15,13 @@ std::u16string StateFilePath(std::u16string_view programFolder, std::u16string_v
 // `gameExecutable` (up to and with its last separator; nothing without one) + "data.dat".
 std::u16string DataDatPath(std::u16string_view programFolder, std::u16string_view gameExecutable);
 
-// The stored timestamp: 0.0 when the file does not exist; a file shorter than 8 bytes gives the low
-// bytes, the missing ones zero. Bytes after the eighth are ignored. A value that is not finite
-// reads as 0.0: an infinity would make every later quick check trust every file.
-double ReadStoredTimestamp(std::u16string_view path);
+// The stored timestamp of data.dat at `relative` below `folder`: 0.0 when the file does not exist;
+// a file shorter than 8 bytes gives the low bytes, the missing ones zero. Bytes after the eighth
+// are neither read nor looked at. A value that is not finite reads as 0.0: an infinity would make
+// every later quick check trust every file. Read as platform::ReadFileStartBeneath reads, so
+// anything but a regular file reached through no link (a link, a FIFO, a device) also reads as 0.0,
+// a full check, and nothing makes the read wait or grow.
+double ReadStoredTimestamp(std::u16string_view folder, std::u16string_view relative);
 
 // Writes the 8 bytes of a finite `timestamp` to `relative` below `folder`, created anew through no
 // link (platform::CreateBeneath, which throws on one), and flushes them to the disk. False when it

@@ -43,10 +43,6 @@ class StreamTarget {
   // Closes the file a stream was being written into and removes it: an unfinished or failed copy
   // never stays at its path looking like a good one.
   void DiscardPartialFile();
-  // A path of the list as the file system sees it: below the program folder.
-  std::u16string LocalPath(std::u16string_view path) const {
-    return settings_.programFolder + std::u16string(path);
-  }
   const std::u16string& ProgramFolder() const { return settings_.programFolder; }
   // Whether `entry` is the running launcher, whose new copy is written beside it.
   bool IsRunningLauncher(const File& entry) const;

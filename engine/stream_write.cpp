@@ -94,7 +94,7 @@ bool FinishStream(StreamTarget& target) {
   } else if (!SettleStreamFile(target)) {
     return false;
   } else if (entry.runnable) {
-    platform::GiveRunBit(target.LocalPath(entry.path));
+    platform::GiveRunBit(target.ProgramFolder(), entry.path);
   }
   return OpenNextFile(target);
 }

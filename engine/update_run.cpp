@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/download_phase.h"
@@ -38,7 +39,30 @@ void RefuseLinks(const std::u16string& programFolder, const DownloadList& list,
 // The game executable can be started: a fresh copy is written with the default mode, and a folder
 // copied or unpacked by hand may have lost the bit. Nothing happens when it is missing or a link.
 void MakeGameRunnable(const DownloadSettings& settings) {
-  platform::GiveRunBit(settings.programFolder + settings.gameExePath);
+  platform::GiveRunBit(settings.programFolder, settings.gameExePath);
+}
+
+// The paths of the list's programs (its exec entries).
+std::vector<std::u16string> ProgramPaths(const DownloadList& list) {
+  std::vector<std::u16string> programs;
+  for (const File& entry : list) {
+    if (entry.runnable) programs.push_back(entry.path);
+  }
+  return programs;
+}
+
+// A program that the player already has and verification found good gets its run bit as the game
+// executable does: a list that marks a file exec after the player fetched it still makes it
+// runnable. One left to fetch gets it once its new copy is written and matched its digest
+// (StreamWriteCallback); a wrong copy never does.
+void MakeVerifiedProgramsRunnable(const DownloadSettings& settings,
+                                  const std::vector<std::u16string>& programs,
+                                  const DownloadList& toFetch) {
+  std::unordered_set<std::u16string> fetched;
+  for (const File& entry : toFetch) fetched.insert(entry.path);
+  for (const std::u16string& path : programs) {
+    if (!fetched.contains(path)) platform::GiveRunBit(settings.programFolder, path);
+  }
 }
 
 // Verification and the download phase; returns how the run ends.
@@ -46,10 +70,12 @@ Ending Repair(TDownloaderThread& run, StoredTimestampFile& dataDat, DownloadList
   const DownloadSettings& settings = run.settings;
   if (!run.view.StopRequested()) RemoveStaleTemporaries(settings.programFolder, list);
   const double stored = dataDat.Value();
+  const std::vector<std::u16string> programs = ProgramPaths(list);
   const std::int64_t total =
       VerifyFiles(settings, run.view, list, IsQuickCheck(settings.fullCheck, stored), stored);
   // A stopped run fetches and writes nothing more.
   if (run.view.StopRequested()) return Ending::kEndOfRun;
+  MakeVerifiedProgramsRunnable(settings, programs, list);
   MoveLargeFirst(list);
   if (!list.empty()) {
     RefuseLinks(settings.programFolder, list, dataDat);

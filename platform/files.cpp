@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/beneath.h"
@@ -47,6 +48,24 @@ bool WriteWholeFileBeneath(std::u16string_view folder, std::u16string_view relat
   return file.IsOpen() &&
          file.Write(bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size()) &&
          file.Flush();
+}
+
+std::optional<std::vector<std::byte>> ReadFileStartBeneath(std::u16string_view folder,
+                                                           std::u16string_view relative,
+                                                           std::size_t limit) {
+  FileHandle file = OpenRegularBeneath(folder, relative, ShareMode::kRead);
+  const std::int64_t size = file.IsOpen() ? file.Size() : -1;
+  if (size < 0) return std::nullopt;
+  std::vector<std::byte> bytes(std::min(static_cast<std::uint64_t>(size), std::uint64_t{limit}));
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const std::int64_t got = file.Read(bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;  // it shrank since it was opened
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
 }
 
 bool CreateFolderPath(std::u16string_view path) {

@@ -30,6 +30,8 @@ class FileHandle {
   std::int64_t Write(const void* buffer, std::size_t count);
   // Hands what was written to the disk itself, so it outlives a crash or a power cut.
   bool Flush();
+  // The size of the open file in bytes, or -1 when it cannot be told.
+  std::int64_t Size() const;
   void Close();
 
  private:
@@ -37,6 +39,8 @@ class FileHandle {
   friend FileHandle CreateAnew(std::u16string_view path, ShareMode share);
   friend FileHandle CreateBeneath(std::u16string_view folder, std::u16string_view relative,
                                   ShareMode share);
+  friend FileHandle OpenRegularBeneath(std::u16string_view folder, std::u16string_view relative,
+                                       ShareMode share);
   static constexpr std::intptr_t kClosed = -1;
   explicit FileHandle(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_ = kClosed;

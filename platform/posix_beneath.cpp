@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/beneath.h"
+#include "platform/posix_beneath.h"
 #include "platform/posix_path.h"
 
 namespace platform {
@@ -27,6 +28,7 @@ class Descriptor {
     if (descriptor_ >= 0) ::close(descriptor_);
   }
   int Get() const { return descriptor_; }
+  int Release() { return std::exchange(descriptor_, -1); }
 
  private:
   int descriptor_;
@@ -40,6 +42,20 @@ bool IsLinkAt(int at, const std::string& name) {
       ::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
   errno = saved;
   return link;
+}
+
+// Whether `name` in the folder `at` is a FIFO, a socket or a device node: a name that holds no data
+// of its own.
+bool IsSpecialAt(int at, const std::string& name) {
+  struct stat info;
+  return ::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode) &&
+         !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode);
+}
+
+// Whether the open descriptor is a regular file.
+bool IsRegular(int descriptor) {
+  struct stat info;
+  return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The folder `name` in the folder `at`, never through a link and never climbing out of `at`.
@@ -87,15 +103,39 @@ FileHandle CreateBeneath(std::u16string_view folder, std::u16string_view relativ
   const Parent parent = OpenParent(folder, relative);
   if (!parent.link.empty()) ThrowRefusedLink(parent.link);
   if (parent.folder.Get() < 0) return FileHandle();
-  // NOTE: O_NONBLOCK makes a FIFO planted at the name fail at once instead of holding the run
-  // until someone reads it; regular files ignore the flag.
-  const int file =
-      ::openat(parent.folder.Get(), parent.name.c_str(),
-               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (file < 0 && IsLinkAt(parent.folder.Get(), parent.name)) {
+  // A FIFO, a socket or a device node at the name holds nothing of the game's, and would take what
+  // is written (a FIFO would hold the open until someone reads it): it goes, and the file is
+  // created anew in its place, as at a missing name.
+  if (IsSpecialAt(parent.folder.Get(), parent.name)) {
+    ::unlinkat(parent.folder.Get(), parent.name.c_str(), 0);
+  }
+  // NOTE: O_NONBLOCK makes a FIFO planted again meanwhile fail the open at once instead of holding
+  // the run; regular files ignore the flag.
+  Descriptor file(::openat(parent.folder.Get(), parent.name.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                           0644));
+  if (file.Get() < 0 && IsLinkAt(parent.folder.Get(), parent.name)) {
     ThrowRefusedLink(std::u16string(folder) + std::u16string(relative));
   }
-  return FileHandle(file);
+  if (file.Get() >= 0 && !IsRegular(file.Get())) {
+    errno = ENXIO;  // planted again since: what a FIFO without a reader gives
+    return FileHandle();
+  }
+  return FileHandle(file.Release());
+}
+
+int OpenRegularDescriptorBeneath(std::u16string_view folder, std::u16string_view relative) {
+  const Parent parent = OpenParent(folder, relative);
+  if (parent.folder.Get() < 0) return -1;
+  Descriptor file(::openat(parent.folder.Get(), parent.name.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.Get() < 0 || !IsRegular(file.Get())) return -1;
+  return file.Release();
+}
+
+FileHandle OpenRegularBeneath(std::u16string_view folder, std::u16string_view relative,
+                              ShareMode /*share*/) {
+  return FileHandle(OpenRegularDescriptorBeneath(folder, relative));
 }
 
 bool RemoveBeneath(std::u16string_view folder, std::u16string_view relative) {

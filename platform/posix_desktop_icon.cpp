@@ -1,8 +1,14 @@
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/desktop_icon.h"
 #include "platform/exception.h"
@@ -70,6 +76,53 @@ std::string ExecArgument(std::string_view program) {
   return out + "\"";
 }
 
+// The name pattern of a temporary beside `path`: ".NAME.XXXXXX", hidden, and no desktop takes it
+// for a launcher.
+std::string TemporaryBeside(const std::string& path) {
+  const std::size_t name = path.rfind('/') + 1;
+  return path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
+}
+
+// A file written whole into a fresh temporary beside its place, given its final mode through its
+// descriptor and only then moved over the place: whatever lies there (a link, a file swapped in by
+// another user) is replaced, never opened or followed, and no one sees the file in another mode.
+// The temporary (O_EXCL: nothing that already exists is opened) is gone again unless placed.
+class PlacedFile {
+ public:
+  explicit PlacedFile(std::string path)
+      : path_(std::move(path)),
+        temporary_(TemporaryBeside(path_)),
+        descriptor_(::mkostemp(temporary_.data(), O_CLOEXEC)) {}
+  PlacedFile(const PlacedFile&) = delete;
+  PlacedFile& operator=(const PlacedFile&) = delete;
+  ~PlacedFile() {
+    if (descriptor_ < 0) return;
+    ::close(descriptor_);
+    if (!placed_) ::unlink(temporary_.c_str());
+  }
+
+  // False when the temporary could not be made (no such folder, say).
+  bool IsOpen() const { return descriptor_ >= 0; }
+
+  // Writes `bytes`, gives the file `mode` and moves it over the place; false when a step failed.
+  bool Place(std::string_view bytes, mode_t mode) {
+    while (!bytes.empty()) {
+      const ssize_t done = ::write(descriptor_, bytes.data(), bytes.size());
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+    placed_ = ::fchmod(descriptor_, mode) == 0 && ::rename(temporary_.c_str(), path_.c_str()) == 0;
+    return placed_;
+  }
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int descriptor_;
+  bool placed_ = false;
+};
+
 // The largest picture of the program's icon file, installed where the icon theme's users look:
 // $XDG_DATA_HOME/icons/hicolor/<side>x<side>/apps/<name>.png. Its path; empty when the program has
 // no such picture or it cannot be written.
@@ -84,7 +137,9 @@ std::string InstallIcon(const std::string& name) {
   const std::string path = folder + "/" + name + ".png";
   if (!CreateFolderPath(Utf16FromUtf8(folder))) return {};
   RefuseLink(Utf16FromUtf8(path));
-  return WriteWholeFile(Utf16FromUtf8(path), picture->bytes) ? path : std::string();
+  const std::string_view bytes(reinterpret_cast<const char*>(picture->bytes.data()),
+                               picture->bytes.size());
+  return PlacedFile(path).Place(bytes, 0644) ? path : std::string();
 }
 
 }  // namespace
@@ -94,7 +149,7 @@ void CreateDesktopIcon(std::u16string_view target, std::u16string_view name,
   if (name.empty()) return;
   const std::string path = DesktopFolder() + "/" + NativePath(name) + ".desktop";
   RefuseLink(Utf16FromUtf8(path));
-  FileHandle file = CreateAnew(Utf16FromUtf8(path), ShareMode::kRead);
+  PlacedFile file(path);
   if (!file.IsOpen()) return;
   // The icon goes with a shortcut only: no desktop folder, nothing installed.
   const std::string icon = InstallIcon(NativePath(name));
@@ -104,10 +159,8 @@ void CreateDesktopIcon(std::u16string_view target, std::u16string_view name,
       "\nExec=" + EntryValue(ExecArgument(NativePath(target))) +
       "\nPath=" + EntryValue(NativePath(workingFolder)) +
       (icon.empty() ? "" : "\nIcon=" + EntryValue(icon)) + "\nTerminal=false\n";
-  file.Write(entry.data(), entry.size());
-  file.Close();
   // Desktops start only launchers that are marked executable.
-  ::chmod(path.c_str(), 0755);
+  file.Place(entry, 0755);
 }
 
 }  // namespace platform

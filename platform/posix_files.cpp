@@ -39,6 +39,11 @@ bool FileHandle::Flush() {
   return ::fsync(static_cast<int>(handle_)) == 0;
 }
 
+std::int64_t FileHandle::Size() const {
+  struct stat info;
+  return ::fstat(static_cast<int>(handle_), &info) == 0 ? info.st_size : -1;
+}
+
 FileHandle OpenForReading(std::u16string_view path, ShareMode /*share*/) {
   return FileHandle(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -38,7 +39,10 @@ std::optional<pid_t> Spawn(const std::string& program, std::vector<std::string> 
                                                        options.attributes, argv.data(), environ)
                                         : posix_spawn(&child, program.c_str(), options.actions,
                                                       options.attributes, argv.data(), environ);
-  if (result != 0) return std::nullopt;
+  if (result != 0) {
+    errno = result;  // posix_spawn reports its failure, the program's exec's too, as its result
+    return std::nullopt;
+  }
   return child;
 }
 

@@ -17,7 +17,8 @@ bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value)
 // Starts a program and forgets it: no handle inherited, this process's environment, the current
 // folder left as it is. Windows runs `applicationName` with `commandLine` as given; POSIX runs the
 // file `applicationName` with its own path as its only argument (no shell), which is what the
-// command line of a quoted path says. False when it could not start.
+// command line of a quoted path says. False when it could not start (missing, not a program, not
+// allowed to run), with the reason in LastErrorCode.
 bool StartProgram(std::u16string_view applicationName, std::u16string_view commandLine);
 
 // Starts a script of the platform's command interpreter (Windows: cmd.exe; POSIX: /bin/sh) with no

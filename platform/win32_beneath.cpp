@@ -30,6 +30,16 @@ bool IsReparsePoint(HANDLE handle) {
          (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// Whether `handle` is a file of the disk as itself: not a pipe or a device, not a folder and not a
+// reparse point.
+bool IsRegularFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  constexpr DWORD kNotRegular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  return GetFileType(handle) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(handle, &information) &&
+         (information.dwFileAttributes & kNotRegular) == 0;
+}
+
 // Every folder of a relative path, opened in turn as itself (not followed) and held open without
 // delete sharing until the caller is done: none of them can then be renamed, removed or replaced
 // by a link, so the path resolves through these very folders.
@@ -103,6 +113,18 @@ FileHandle CreateBeneath(std::u16string_view folder, std::u16string_view relativ
     return FileHandle();
   }
   if (IsReparsePoint(file.get())) ThrowRefusedLink(path);
+  return FileHandle(reinterpret_cast<std::intptr_t>(file.release()));
+}
+
+FileHandle OpenRegularBeneath(std::u16string_view folder, std::u16string_view relative,
+                              ShareMode share) {
+  const PinnedFolders pinned = PinFolders(folder, relative);
+  if (!pinned.complete) return FileHandle();
+  const std::u16string path = std::u16string(folder) + std::u16string(relative);
+  OwnedHandle file = Own(CreateFileW(WideZ(path).c_str(), GENERIC_READ, ShareFlags(share), nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  // Not a link is asked by name as well: Wine opens a Unix link as its target.
+  if (!file || !IsRegularFile(file.get()) || IsLink(path)) return FileHandle();
   return FileHandle(reinterpret_cast<std::intptr_t>(file.release()));
 }
 

@@ -66,6 +66,11 @@ bool FileHandle::Flush() {
   return FlushFileBuffers(AsHandle(handle_)) != 0;
 }
 
+std::int64_t FileHandle::Size() const {
+  LARGE_INTEGER size;
+  return GetFileSizeEx(AsHandle(handle_), &size) ? size.QuadPart : -1;
+}
+
 FileHandle OpenForReading(std::u16string_view path, ShareMode share) {
   return FileHandle(Open(path, GENERIC_READ, share, OPEN_EXISTING));
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "app/cli/terminal_controls.h"
 #include "app/language_texts.h"
@@ -57,14 +58,27 @@ std::u16string WithSeparator(std::u16string folder) {
   return folder + (folder.find(u'\\') != std::u16string::npos ? u'\\' : u'/');
 }
 
+// The folder the run works in; nothing, once the reason is shown, when the program's own path
+// cannot be used (platform::ProgramPath): its update script and successor would land elsewhere.
+std::optional<std::u16string> RunFolder(const CliOptions& options) {
+  try {
+    const std::u16string programFolder = platform::ProgramFolder();
+    return options.dir ? WithSeparator(*options.dir) : programFolder;
+  } catch (const platform::Exception& error) {
+    platform::ShowMessageBox(error.Message(), u"Error", platform::MessageIcon::kError);
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 int RunCli(const CliOptions& options) {
   TerminalDisplay display(stdout, platform::StandardOutputIsTerminal());
   CliMessageBoxes boxes(display);
   platform::SetMessageBoxPresenter(&boxes);
-  const std::u16string folder =
-      options.dir ? WithSeparator(*options.dir) : platform::ProgramFolder();
+  const std::optional<std::u16string> runFolder = RunFolder(options);
+  if (!runFolder) return kExitStartUp;
+  const std::u16string& folder = *runFolder;
   // With both flags the embedded record has nothing left to give: an operator tries a server with
   // a released launcher-cli, which carries no record until pakwright brands it.
   app::Settings settings;
@@ -80,7 +94,7 @@ int RunCli(const CliOptions& options) {
   if (options.gameExe) settings.gameExecutable = *options.gameExe;
   // data.dat is read once, beside the game executable the run works with.
   settings.storedTimestamp =
-      engine::ReadStoredTimestamp(engine::DataDatPath(folder, settings.gameExecutable));
+      engine::ReadStoredTimestamp(folder, engine::DataDatPath(u"", settings.gameExecutable));
 
   ui::UiQueue uiThread;
   TerminalControls controls(display);

@@ -110,10 +110,42 @@ TEST_F(CommandsTest, StartSetsTheTokenStartsTheGameQuotedAndClosesTheWindow) {
   EXPECT_LE(tick - before, after - before) << "the tick count read at the click";
 }
 
-TEST_F(CommandsTest, StartClosesTheWindowSilentlyWhenTheGameCannotStart) {
-  window.Fg().StartBtnClick();  // no game in the folder
+// A game that cannot start leaves the window open, with the system's reason in a box that names
+// the game; once the game is there, Start runs it.
+TEST_F(CommandsTest, StartSaysWhyTheGameCannotStartAndKeepsTheWindow) {
+  const std::filesystem::path game = window.folder.Path() / "Game Folder" / "game one.exe";
+  const std::u16string path = window.folder.Text() + u"Game Folder/game one.exe";
+  const struct {
+    const char* what;
+    const char* content;  // nothing: no file
+  } kCases[] = {
+      {"missing", nullptr},
+      {"not a program: a text without an interpreter line", "not a program\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(game);
+    if (c.content) {
+      testing_support::WriteFile(game, c.content);
+      std::filesystem::permissions(game, std::filesystem::perms::owner_exec,
+                                   std::filesystem::perm_options::add);
+    }
+    const std::size_t before = window.boxes.Boxes().size();
+    window.Fg().StartBtnClick();
+    EXPECT_FALSE(window.system.mainClosed);
+    ASSERT_EQ(window.boxes.Boxes().size(), before + 1);
+    const testing_support::RecordedMessageBox box = window.boxes.Boxes().back();
+    const std::u16string named = u"The game \"" + path + u"\" cannot be started: ";
+    EXPECT_EQ(box.text.substr(0, named.size()), named);
+    EXPECT_GT(box.text.size(), named.size()) << "and the system's reason";
+    EXPECT_EQ(box.caption, u"Error");
+    EXPECT_EQ(box.icon, platform::MessageIcon::kError);
+  }
+  std::filesystem::remove(game);
+  PlaceTestGame(window.folder.Path());
+  window.Fg().StartBtnClick();
   EXPECT_TRUE(window.system.mainClosed);
-  EXPECT_EQ(window.boxes.Boxes().size(), 1u);
+  EXPECT_EQ(Field(GameRecord(game), "command"), "\"" + platform::Utf8FromUtf16(path) + "\"");
 }
 
 TEST_F(CommandsTest, TheFullCheckRunDiffersFromTheStartRunOnlyInFullCheck) {

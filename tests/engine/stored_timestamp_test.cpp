@@ -50,9 +50,11 @@ TEST(StoredTimestamp, ReadsLittleEndianAndFillsShortFilesFromTheLowByte) {
   };
   for (const Case& c : cases) {
     WriteBytes(path, c.bytes);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadStoredTimestamp(path.u16string())), c.bits);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadStoredTimestamp(folder.Text(), u"data.dat")),
+              c.bits);
   }
-  EXPECT_EQ(ReadStoredTimestamp((folder.Path() / "missing.dat").u16string()), 0.0);
+  EXPECT_EQ(ReadStoredTimestamp(folder.Text(), u"missing.dat"), 0.0);
+  EXPECT_EQ(ReadStoredTimestamp(folder.Text(), u"no\\data.dat"), 0.0);
 }
 
 TEST(StoredTimestamp, WritesExactlyEightBytesOverAnyOldContent) {
@@ -61,7 +63,7 @@ TEST(StoredTimestamp, WritesExactlyEightBytesOverAnyOldContent) {
   WriteBytes(path, std::string(100, 'x'));
   ASSERT_TRUE(WriteStoredTimestamp(folder.Text(), u"data.dat", 1.0));
   EXPECT_EQ(std::filesystem::file_size(path), 8u);
-  EXPECT_EQ(ReadStoredTimestamp(path.u16string()), 1.0);
+  EXPECT_EQ(ReadStoredTimestamp(folder.Text(), u"data.dat"), 1.0);
   EXPECT_FALSE(WriteStoredTimestamp(folder.Text(), u"no\\data.dat", 1.0));
 }
 
@@ -77,7 +79,7 @@ TEST(StoredTimestampFile, WritesOnlyAChangeAndHoldsOnlyWhatWasWritten) {
   EXPECT_FALSE(std::filesystem::exists(path)) << "the value it already holds is not written";
   dataDat.Store(2.5);
   EXPECT_EQ(dataDat.Value(), 2.5);
-  EXPECT_EQ(ReadStoredTimestamp(path.u16string()), 2.5);
+  EXPECT_EQ(ReadStoredTimestamp(folder.Text(), u"bin\\data.dat"), 2.5);
 
   StoredTimestampFile nowhere(folder.Text(), u"missing\\game.exe", 1.0);
   try {

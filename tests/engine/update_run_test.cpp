@@ -145,16 +145,16 @@ TEST_F(UpdateRunTest, AStopEndsATransferWhoseServerIsSilent) {
 TEST_F(UpdateRunTest, ItsResultIsWhatDataDatHoldsAndTheNextRunStartsFromIt) {
   Publish(content.Path(), {{"a.txt", kFive}, {"b.txt", kOne}});
   const testing_support::RunningPatchServer server(content.Path());
-  const std::u16string dataDat = DataDatPath(player.Text(), u"bin\\game.exe");
+  const std::u16string dataDat = DataDatPath(u"", u"bin\\game.exe");
   const auto first = Finish(Run(server.BaseAddress()));
   EXPECT_EQ(first->StoredTimestamp(), 5.0);
-  EXPECT_EQ(ReadStoredTimestamp(dataDat), 5.0);
+  EXPECT_EQ(ReadStoredTimestamp(player.Text(), dataDat), 5.0);
 
   WriteFile(player.Path() / "b.txt", "damaged");
   const auto full = Finish(Run(server.BaseAddress(), first->StoredTimestamp(), true));
   EXPECT_EQ(ReadFile(player.Path() / "b.txt"), Body("b.txt"));
   EXPECT_EQ(full->StoredTimestamp(), 5.0);
-  EXPECT_EQ(ReadStoredTimestamp(dataDat), 5.0);
+  EXPECT_EQ(ReadStoredTimestamp(player.Text(), dataDat), 5.0);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -1,5 +1,6 @@
 """launcher-cli on Linux: what the player starts can be started, as a program and not through sh."""
 import os
+import shutil
 import stat
 import subprocess
 import unittest
@@ -53,6 +54,34 @@ class RunBit(LauncherTest):
         os.symlink(outside, game)
         self.launcher(server.address)
         self.assertEqual(mode(outside), 0o644, "the link's target is not the launcher's to change")
+
+    def test_a_folder_on_the_way_that_is_a_link_is_never_followed(self):
+        server = self.make_game()
+        self.assertEqual(self.launcher(server.address).code, 0)
+        # bin and tools lead out of the game folder, to files named as the game's programs, one
+        # of them set-uid: neither gains a run bit nor loses a bit.
+        outside = os.path.join(self.world, "outside")
+        for folder, name in (("bin", "game.exe"), ("tools", "helper.sh")):
+            planted = self.write(outside, folder + "\\" + name, GAME)
+            os.chmod(planted, 0o4644)
+            shutil.rmtree(os.path.join(self.player, folder))
+            os.symlink(os.path.join(outside, folder), os.path.join(self.player, folder))
+        self.launcher(server.address)
+        self.assertEqual(mode(os.path.join(outside, "bin", "game.exe")), 0o4644)
+        self.assertEqual(mode(os.path.join(outside, "tools", "helper.sh")), 0o4644)
+
+    def test_a_file_marked_exec_after_the_player_fetched_it_becomes_runnable(self):
+        self.write(self.game, "bin\\game.exe", GAME)
+        self.write(self.game, "tools\\helper.sh", HELPER)
+        self.publish()
+        server = self.serve()
+        self.assertEqual(self.launcher(server.address).code, 0)
+        helper = os.path.join(self.player, "tools", "helper.sh")
+        self.assertEqual(mode(helper) & 0o111, 0)
+        self.publish("--exec", "tools\\helper.sh")  # the same file, now marked
+        run = self.launcher(server.address)
+        self.assertEqual(run.statuses[-1], "All files are up to date, You may start the game", run)
+        self.assertEqual(self.start("tools\\helper.sh").stdout, b"helper started\n")
 
 
 if __name__ == "__main__":

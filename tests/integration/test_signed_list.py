@@ -11,8 +11,8 @@ import subprocess
 import time
 import unittest
 
-from harness import (LauncherTest, list_signature, native_path, new_key, publish_command,
-                     signed_launcher)
+from harness import (LauncherTest, list_signature, native_path, new_key, on_windows_build,
+                     publish_command, signed_launcher)
 
 REFUSED = "message: [Unable to download...] The updates list was refused: "
 MISMATCH = REFUSED + "its signature does not match it."
@@ -154,6 +154,27 @@ class SignedList(SignedWorld):
         self.assertTrue(run.messages[-1].startswith(
             "message: [Error] Refused to write through a link: "), run)
         self.assertEqual(os.listdir(outside), [])
+
+    @unittest.skipIf(on_windows_build(), "FIFOs and links to devices are POSIX matters")
+    def test_a_record_that_is_a_fifo_or_a_link_to_a_device_is_no_record(self):
+        self.sign(1)
+        record = os.path.join(self.player, "bin", "data.ver")
+        os.makedirs(os.path.dirname(record))
+        # Nobody writes into the FIFO: a launcher that waited on it would never end. It is then
+        # replaced by the record, as a missing one is written.
+        os.mkfifo(record)
+        run = self.signed()
+        self.assertEqual(run.code, 0, run)
+        self.assertEqual(len(self.read(self.player, "bin\\data.ver")), 40)
+        # A device that never ends: read as no record, and no record is written through the link.
+        os.remove(record)
+        os.symlink("/dev/zero", record)
+        self.sign(2)
+        run = self.signed()
+        self.assertNotEqual(run.code, 0, run)
+        self.assertTrue(run.messages[-1].startswith(
+            "message: [Error] Refused to write through a link: "), run)
+        self.assertEqual(os.readlink(record), "/dev/zero")
 
 
 class PublishedVersions(SignedWorld):

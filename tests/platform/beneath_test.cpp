@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/exception.h"
 #include "testkit/temp_folder.h"
@@ -48,6 +50,34 @@ TEST(Beneath, CreatesTruncatesMovesAndRemovesBelowTheFolder) {
   EXPECT_FALSE(fs::exists(folder.Path() / "data" / "b"));
   EXPECT_FALSE(RemoveBeneath(folder.Text(), u"data\\b")) << "nothing left to remove";
   EXPECT_FALSE(CreateBeneath(folder.Text(), u"no\\such\\a.txt", ShareMode::kRead).IsOpen());
+}
+
+std::string AsText(const std::optional<std::vector<std::byte>>& bytes) {
+  return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size())
+               : "(nothing)";
+}
+
+TEST(Beneath, ReadsAtMostTheStartOfARegularFile) {
+  const testing_support::TempFolder folder;
+  fs::create_directories(folder.Path() / "data" / "sub");
+  WriteText(folder.Path() / "data" / "a.txt", "0123456789");
+  const struct {
+    std::u16string relative;
+    std::size_t limit;
+    std::string read;
+  } kCases[] = {
+      {u"data\\a.txt", 4, "0123"},
+      {u"data/a.txt", 100, "0123456789"},  // never more than the file holds
+      {u"data\\a.txt", 0, ""},
+      {u"data\\missing.txt", 8, "(nothing)"},
+      {u"data\\sub", 8, "(nothing)"},  // a folder
+      {u"no\\a.txt", 8, "(nothing)"},
+      {u"data\\..\\data\\a.txt", 8, "(nothing)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.relative.begin(), c.relative.end()));
+    EXPECT_EQ(AsText(ReadFileStartBeneath(folder.Text(), c.relative, c.limit)), c.read);
+  }
 }
 
 TEST(Beneath, NeverClimbsOutOfTheFolder) {
@@ -115,6 +145,25 @@ TEST_F(LinkBeneath, CreatingThroughALinkIsRefusedByName) {
     }
     ExpectOutsideUntouched();
     fs::remove(game.Path() / c.link);
+  }
+}
+
+TEST_F(LinkBeneath, ReadingThroughALinkReadsNothing) {
+  const struct {
+    const char* link;  // planted below the game folder
+    bool toFile;
+    std::u16string relative;  // what is read
+  } kCases[] = {
+      {"a.txt", true, u"a.txt"},
+      {"linked", false, u"linked\\victim.txt"},
+      {"data/deeper", false, u"data\\deeper\\victim.txt"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.link);
+    if (!Plant(c.link, c.toFile)) GTEST_SKIP() << "no links can be made here";
+    EXPECT_FALSE(OpenRegularBeneath(game_.Text(), c.relative, ShareMode::kRead).IsOpen());
+    EXPECT_EQ(AsText(ReadFileStartBeneath(game_.Text(), c.relative, 100)), "(nothing)");
+    fs::remove(game_.Path() / c.link);
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -116,6 +119,67 @@ TEST(CreateDesktopIcon, NeverWritesThroughALink) {
   std::filesystem::create_symlink(elsewhere.Path() / "bashrc", desktop / "Zentora.desktop");
   EXPECT_THROW(CreateDesktopIcon(u"/opt/launcher", u"Zentora", u"/opt/", u"Play"), Exception);
   EXPECT_EQ(Content(elsewhere.Path() / "bashrc"), "the user's own");
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+std::size_t Count(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                std::filesystem::directory_iterator()));
+}
+
+// Each file gets its mode whole, whatever the user's umask, and nothing else stays behind.
+TEST(CreateDesktopIcon, TheShortcutAndItsIconGetTheirModesAndNoTemporaryStays) {
+  const DesktopFolder desktop;
+  const mode_t umask = ::umask(077);
+  CreateDesktopIcon(u"/opt/launcher", u"Zentora", u"/opt/", u"Play Zentora");
+  CreateDesktopIcon(u"/opt/launcher", u"Zentora", u"/opt/", u"Play Zentora");
+  ::umask(umask);
+  EXPECT_EQ(ModeOf(desktop / "Zentora.desktop"), 0755);
+  EXPECT_EQ(ModeOf(desktop.Icon("Zentora")), 0644);
+  EXPECT_EQ(Count(desktop / ""), 1u);
+  EXPECT_EQ(Count(desktop.Icon("Zentora").parent_path()), 1u);
+}
+
+// Another process puts a link to the user's private files at the shortcut's and the icon's names,
+// again and again, while the shortcut is written: a link met at the start is refused, one that
+// comes later is replaced; neither is ever followed.
+TEST(CreateDesktopIcon, ALinkSwappedInMeanwhileIsNeverFollowed) {
+  const DesktopFolder desktop;
+  const testing_support::TempFolder elsewhere;
+  const std::filesystem::path secret = elsewhere.Path() / "secret";
+  std::ofstream(secret) << "the user's own";
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  CreateDesktopIcon(u"/opt/launcher", u"Zentora", u"/opt/", u"Play");  // the icon's folder
+  const std::string names[] = {(desktop / "Zentora.desktop").string(),
+                               desktop.Icon("Zentora").string()};
+  const std::string planted = (elsewhere.Path() / "planted").string();
+  const pid_t planter = ::fork();
+  ASSERT_GE(planter, 0);
+  if (planter == 0) {
+    for (;;) {
+      for (const std::string& name : names) {
+        ::unlink(planted.c_str());
+        if (::symlink(secret.c_str(), planted.c_str()) != 0) continue;
+        ::rename(planted.c_str(), name.c_str());
+      }
+    }
+  }
+  for (int i = 0; i < 500; ++i) {
+    try {
+      CreateDesktopIcon(u"/opt/launcher", u"Zentora", u"/opt/", u"Play");
+    } catch (const Exception&) {
+      // a link met before the write: refused
+    }
+  }
+  ::kill(planter, SIGKILL);
+  ::waitpid(planter, nullptr, 0);
+  EXPECT_EQ(Content(secret), "the user's own");
+  EXPECT_EQ(ModeOf(secret), 0600);
 }
 
 }  // namespace

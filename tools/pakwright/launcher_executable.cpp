@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/run_bit.h"
 #include "platform/text.h"
+#include "platform/text_rules.h"
 #include "tools/pakwright/elf_resources.h"
 #include "tools/pakwright/pe_resources.h"
 
@@ -18,6 +19,14 @@ std::string Utf8(std::u16string_view text) {
 
 [[noreturn]] void Refuse(const std::u16string& path, const std::string& why) {
   throw BrandError(Utf8(path) + ": " + why);
+}
+
+// The run bit of the file at `path`, a path of the operator's own: the folder it names is taken
+// as it is, the current one when it names none.
+bool GiveRunBit(std::u16string_view path) {
+  const std::u16string_view name = platform::FileName(path);
+  const std::u16string_view folder = path.substr(0, path.size() - name.size());
+  return platform::GiveRunBit(folder.empty() ? u"./" : folder, name);
 }
 
 ResourceSet ReadResources(std::span<const std::byte> file, ExecutableFormat format) {
@@ -87,9 +96,7 @@ void WriteExecutable(const std::u16string& path, std::span<const std::byte> byte
     Refuse(path, std::string(what) + " (system error " + std::to_string(code) + ")");
   };
   if (!platform::WriteWholeFile(temporary, bytes)) fail("cannot be written");
-  if (format == ExecutableFormat::kElf && !platform::GiveRunBit(temporary)) {
-    fail("cannot be made executable");
-  }
+  if (format == ExecutableFormat::kElf && !GiveRunBit(temporary)) fail("cannot be made executable");
   if (!platform::MoveIntoPlace(temporary, path)) fail("cannot be replaced");
 }
 
