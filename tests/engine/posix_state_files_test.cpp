@@ -46,37 +46,37 @@ class StateFiles : public ::testing::Test {
   // A game folder with its bin folder, and beside it what another user would like the launcher to
   // read: a stamp that trusts everything, and the record of a list far ahead.
   void Prepare() {
-    fs::remove_all(game_.Path() / "bin");
-    fs::remove_all(outside_);
-    fs::create_directories(game_.Path() / "bin");
-    fs::create_directories(outside_);
-    WriteBytes(outside_ / "data.dat", std::string("\x00\x00\x00\x00\x00\x00\xF0\x3F", 8));
-    WriteBytes(outside_ / "data.ver", std::string(8, '\x7F') + std::string(32, 'd'));
+    fs::remove_all(game.Path() / "bin");
+    fs::remove_all(outside);
+    fs::create_directories(game.Path() / "bin");
+    fs::create_directories(outside);
+    WriteBytes(outside / "data.dat", std::string("\x00\x00\x00\x00\x00\x00\xF0\x3F", 8));
+    WriteBytes(outside / "data.ver", std::string(8, '\x7F') + std::string(32, 'd'));
   }
 
   // Plants `kind` at data.dat and data.ver in the game's bin folder ("bin link": bin itself is a
   // link to the folder of the other user's records).
   void Plant(const std::string& kind) {
     if (kind == "bin link") {
-      fs::remove(game_.Path() / "bin");
-      fs::create_directory_symlink(outside_, game_.Path() / "bin");
+      fs::remove(game.Path() / "bin");
+      fs::create_directory_symlink(outside, game.Path() / "bin");
       return;
     }
     for (const char* name : {"data.dat", "data.ver"}) {
-      const fs::path at = game_.Path() / "bin" / name;
+      const fs::path at = game.Path() / "bin" / name;
       if (kind == "FIFO") {
         ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
       } else if (kind == "link to /dev/zero") {
         fs::create_symlink("/dev/zero", at);
       } else {
-        fs::create_symlink(outside_ / name, at);
+        fs::create_symlink(outside / name, at);
       }
     }
   }
 
-  testing_support::TempFolder game_;
-  testing_support::TempFolder world_;
-  fs::path outside_ = world_.Path() / "outside";
+  testing_support::TempFolder game;
+  testing_support::TempFolder world;
+  fs::path outside = world.Path() / "outside";
 };
 
 TEST_F(StateFiles, AFifoADeviceOrALinkIsReadAsNoStateAtOnce) {
@@ -85,12 +85,12 @@ TEST_F(StateFiles, AFifoADeviceOrALinkIsReadAsNoStateAtOnce) {
     Prepare();
     Plant(kind);
     const double stamp = ReadWithoutWaiting<double>(
-        [this] { return ReadStoredTimestamp(game_.Text(), u"bin\\data.dat"); },
-        game_.Path() / "bin" / "data.dat");
+        [this] { return ReadStoredTimestamp(game.Text(), u"bin\\data.dat"); },
+        game.Path() / "bin" / "data.dat");
     EXPECT_EQ(stamp, 0.0) << "read as absent: a full check";
     const AcceptedList record = ReadWithoutWaiting<AcceptedList>(
-        [this] { return ReadAcceptedList(game_.Text(), u"bin\\data.ver"); },
-        game_.Path() / "bin" / "data.ver");
+        [this] { return ReadAcceptedList(game.Text(), u"bin\\data.ver"); },
+        game.Path() / "bin" / "data.ver");
     EXPECT_EQ(record, AcceptedList{}) << "read as no record";
   }
 }
@@ -99,25 +99,25 @@ TEST_F(StateFiles, AFifoADeviceOrALinkIsReadAsNoStateAtOnce) {
 // kinds', not the records'.
 TEST_F(StateFiles, RegularFilesOfTheGameFolderAreRead) {
   Prepare();
-  fs::copy_file(outside_ / "data.dat", game_.Path() / "bin" / "data.dat");
-  fs::copy_file(outside_ / "data.ver", game_.Path() / "bin" / "data.ver");
-  EXPECT_EQ(ReadStoredTimestamp(game_.Text(), u"bin\\data.dat"), 1.0);
-  EXPECT_EQ(ReadAcceptedList(game_.Text(), u"bin\\data.ver").version, 0x7F7F7F7F7F7F7F7Fu);
-  WriteBytes(game_.Path() / "bin" / "data.ver", std::string(41, 'x'));
-  EXPECT_EQ(ReadAcceptedList(game_.Text(), u"bin\\data.ver"), AcceptedList{}) << "not 40 bytes";
+  fs::copy_file(outside / "data.dat", game.Path() / "bin" / "data.dat");
+  fs::copy_file(outside / "data.ver", game.Path() / "bin" / "data.ver");
+  EXPECT_EQ(ReadStoredTimestamp(game.Text(), u"bin\\data.dat"), 1.0);
+  EXPECT_EQ(ReadAcceptedList(game.Text(), u"bin\\data.ver").version, 0x7F7F7F7F7F7F7F7Fu);
+  WriteBytes(game.Path() / "bin" / "data.ver", std::string(41, 'x'));
+  EXPECT_EQ(ReadAcceptedList(game.Text(), u"bin\\data.ver"), AcceptedList{}) << "not 40 bytes";
 }
 
 TEST_F(StateFiles, TheNextWritePutsARegularFileInThePlaceOfAFifo) {
   Prepare();
   Plant("FIFO");
-  StoredTimestampFile dataDat(game_.Text(), u"bin\\game.exe", 0.0);
+  StoredTimestampFile dataDat(game.Text(), u"bin\\game.exe", 0.0);
   dataDat.Store(2.0);
-  EXPECT_TRUE(fs::is_regular_file(game_.Path() / "bin" / "data.dat"));
-  EXPECT_EQ(ReadStoredTimestamp(game_.Text(), u"bin\\data.dat"), 2.0);
+  EXPECT_TRUE(fs::is_regular_file(game.Path() / "bin" / "data.dat"));
+  EXPECT_EQ(ReadStoredTimestamp(game.Text(), u"bin\\data.dat"), 2.0);
   const AcceptedList accepted = AcceptedListOf(3, "a list");
-  ASSERT_TRUE(WriteAcceptedList(game_.Text(), u"bin\\data.ver", accepted));
-  EXPECT_TRUE(fs::is_regular_file(game_.Path() / "bin" / "data.ver"));
-  EXPECT_EQ(ReadAcceptedList(game_.Text(), u"bin\\data.ver"), accepted);
+  ASSERT_TRUE(WriteAcceptedList(game.Text(), u"bin\\data.ver", accepted));
+  EXPECT_TRUE(fs::is_regular_file(game.Path() / "bin" / "data.ver"));
+  EXPECT_EQ(ReadAcceptedList(game.Text(), u"bin\\data.ver"), accepted);
 }
 
 }  // namespace

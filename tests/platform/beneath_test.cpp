@@ -161,9 +161,9 @@ TEST_F(LinkBeneath, ReadingThroughALinkReadsNothing) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.link);
     if (!Plant(c.link, c.toFile)) GTEST_SKIP() << "no links can be made here";
-    EXPECT_FALSE(OpenRegularBeneath(game_.Text(), c.relative, ShareMode::kRead).IsOpen());
-    EXPECT_EQ(AsText(ReadFileStartBeneath(game_.Text(), c.relative, 100)), "(nothing)");
-    fs::remove(game_.Path() / c.link);
+    EXPECT_FALSE(OpenRegularBeneath(game.Text(), c.relative, ShareMode::kRead).IsOpen());
+    EXPECT_EQ(AsText(ReadFileStartBeneath(game.Text(), c.relative, 100)), "(nothing)");
+    fs::remove(game.Path() / c.link);
   }
 }
 

@@ -40,10 +40,10 @@ std::string Header(RawConnection& connection, const std::string& forwardedFor = 
 class PatchServerLimits : public testing::Test {
  protected:
   PatchServerLimits() {
-    testing_support::WriteFile(temp_.Path() / "content" / "files.xml", "<files/>");
-    fs::resize_file(Touch(temp_.Path() / "content" / "big.bz2"), kBigFile);
-    options_.root = temp_.Path() / "content";
-    options_.accessLog = temp_.Path() / "access.log";
+    testing_support::WriteFile(temp.Path() / "content" / "files.xml", "<files/>");
+    fs::resize_file(Touch(temp.Path() / "content" / "big.bz2"), kBigFile);
+    options.root = temp.Path() / "content";
+    options.accessLog = temp.Path() / "access.log";
   }
   static fs::path Touch(const fs::path& path) {
     testing_support::WriteFile(path, "");
@@ -52,16 +52,16 @@ class PatchServerLimits : public testing::Test {
   // The log once `server` has stopped (every line is written by then).
   std::string LogAfter(std::unique_ptr<testing_support::RunningPatchServer> server) {
     server.reset();
-    return testing_support::ReadFile(temp_.Path() / "access.log");
+    return testing_support::ReadFile(temp.Path() / "access.log");
   }
 
-  testing_support::TempFolder temp_;
-  ServerOptions options_;
+  testing_support::TempFolder temp;
+  ServerOptions options;
 };
 
 TEST_F(PatchServerLimits, ARequestBeyondTheLimitOfItsAddressIsAnswered503) {
-  options_.connectionsPerAddress = 4;
-  const testing_support::RunningPatchServer server(options_);
+  options.connectionsPerAddress = 4;
+  const testing_support::RunningPatchServer server(options);
   const int port = testing_support::PortOf(server.BaseAddress());
   std::vector<RawConnection> held;
   for (int i = 0; i < 4; ++i) held.emplace_back(port, "127.0.0.4");
@@ -78,8 +78,8 @@ TEST_F(PatchServerLimits, ARequestBeyondTheLimitOfItsAddressIsAnswered503) {
 }
 
 TEST_F(PatchServerLimits, PastTwiceTheLimitOfItsAddressAConnectionIsClosedUnanswered) {
-  options_.connectionsPerAddress = 3;
-  const testing_support::RunningPatchServer server(options_);
+  options.connectionsPerAddress = 3;
+  const testing_support::RunningPatchServer server(options);
   const int port = testing_support::PortOf(server.BaseAddress());
   std::vector<RawConnection> held;
   for (int i = 0; i < 6; ++i) held.emplace_back(port, "127.0.0.4");
@@ -89,8 +89,8 @@ TEST_F(PatchServerLimits, PastTwiceTheLimitOfItsAddressAConnectionIsClosedUnansw
 }
 
 TEST_F(PatchServerLimits, ARequestBeyondTheLimitInAllIsAnswered503UntilAConnectionEnds) {
-  options_.maxConnections = 3;
-  const testing_support::RunningPatchServer server(options_);
+  options.maxConnections = 3;
+  const testing_support::RunningPatchServer server(options);
   const int port = testing_support::PortOf(server.BaseAddress());
   std::vector<RawConnection> held;
   for (const char* source : {"127.0.0.7", "127.0.0.8", "127.0.0.9"})
@@ -113,9 +113,9 @@ TEST_F(PatchServerLimits, ARequestBeyondTheLimitInAllIsAnswered503UntilAConnecti
 // Behind a proxy every player comes from the proxy's address: the limit holds per player that
 // the trusted proxy names, and a header that anyone else sends names no one.
 TEST_F(PatchServerLimits, BehindATrustedProxyTheLimitHoldsPerForwardedPlayer) {
-  options_.connectionsPerAddress = 2;
-  options_.trustedProxies = {"127.0.0.5"};
-  auto server = std::make_unique<testing_support::RunningPatchServer>(options_);
+  options.connectionsPerAddress = 2;
+  options.trustedProxies = {"127.0.0.5"};
+  auto server = std::make_unique<testing_support::RunningPatchServer>(options);
   const int port = testing_support::PortOf(server->BaseAddress());
   std::vector<RawConnection> downloads;
   for (int i = 0; i < 2; ++i) {
@@ -150,7 +150,7 @@ TEST_F(PatchServerLimits, BehindATrustedProxyTheLimitHoldsPerForwardedPlayer) {
 // The log counts the body bytes that left: what reached the client of a download cut short, not
 // the file's size, and nothing for a HEAD.
 TEST_F(PatchServerLimits, TheLogCountsTheBodyBytesThatLeft) {
-  auto server = std::make_unique<testing_support::RunningPatchServer>(options_);
+  auto server = std::make_unique<testing_support::RunningPatchServer>(options);
   const int port = testing_support::PortOf(server->BaseAddress());
   {
     RawConnection connection(port);
