@@ -361,7 +361,7 @@ class KeyRotation(SignedWorld):
             with self.subTest(version=version):
                 self.write(self.content, "files.xml", served)
                 self.write(self.content, "files.xml.sig", list_signatures(
-                    keys, served, version, int(time.time()) + 86400))
+                    keys, listing, version, int(time.time()) + 86400))
                 self.assertTaken({"old": message})
 
 
