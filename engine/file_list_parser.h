@@ -15,8 +15,8 @@ enum class Sha256Attributes { kIgnored, kRead };
 // a refusal that it has already shown in a message box captioned "Error in XML file!": XML that is
 // not well-formed, an element named "timestamp", or a path that could write outside the game
 // folder; the set is then left as it was. Throws platform::Exception for a malformed hash and
-// platform::ConvertError for a malformed timestamp (and, when it reads them, platform::Exception for
-// a sha256 attribute that is not 64 hexadecimal digits); the set then holds the entries read so
+// platform::ConvertError for a malformed timestamp (and, when it reads them, platform::Exception
+// for a sha256 attribute that is not 64 hexadecimal digits); the set then holds the entries read so
 // far.
 bool ParseFileList(std::string_view body, FileSet& files, File& self,
                    Sha256Attributes sha256 = Sha256Attributes::kIgnored);

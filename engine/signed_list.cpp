@@ -150,13 +150,12 @@ std::u16string ListRefusal(std::span<const std::byte> keys, std::string_view sig
 
 TrustedList FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer,
                              RunView& view, SpeedSample& speed) {
-  SignedPair pair = FetchSignedPair(settings.baseAddress, transfer, view, speed,
-                                    !settings.listKeys.empty());
+  SignedPair pair =
+      FetchSignedPair(settings.baseAddress, transfer, view, speed, !settings.listKeys.empty());
   // A publish between the list's fetch and the signature's pairs one list with another's
   // signature: both are fetched once more before a routine publish is taken for an attack.
-  if (pair.signatureFile &&
-      CheckListSignature(settings.listKeys, *pair.signatureFile, *pair.fetch.body) !=
-          SignatureCheck::kGood) {
+  if (pair.signatureFile && CheckListSignature(settings.listKeys, *pair.signatureFile,
+                                               *pair.fetch.body) != SignatureCheck::kGood) {
     pair = FetchSignedPair(settings.baseAddress, transfer, view, speed, true);
   }
   TrustedList trusted{std::move(pair.fetch), std::nullopt};

@@ -40,7 +40,7 @@ bool Matches(const ArchivedResource& resource, ResourceKey key) {
 }
 
 std::optional<std::span<const std::byte>> Find(const std::vector<ArchivedResource>& resources,
-                                                ResourceType type, ResourceKey key) {
+                                               ResourceType type, ResourceKey key) {
   for (const ArchivedResource& resource : resources) {
     if (resource.type == static_cast<std::uint16_t>(type) && Matches(resource, key)) {
       return resource.data;

@@ -107,8 +107,7 @@ TEST(ListSignatureFile, AnySignatureByAnyKeyHeldWillDo) {
       {"two signatures, another list", next + key, both, "<files></files>",
        SignatureCheck::kNoMatch},
       {"signatures under each other's ids", key + next, swapped, kList, SignatureCheck::kNoMatch},
-      {"a record cut short", key, both.substr(0, both.size() - 1), kList,
-       SignatureCheck::kNoMatch},
+      {"a record cut short", key, both.substr(0, both.size() - 1), kList, SignatureCheck::kNoMatch},
       {"no record", key, both.substr(0, 24), kList, SignatureCheck::kNoMatch},
       {"more than 16 records", key, seventeen, kList, SignatureCheck::kNoMatch},
   };

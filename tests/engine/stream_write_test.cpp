@@ -65,7 +65,7 @@ class StreamWriteTest : public ::testing::Test {
   bool Exists(const std::string& name) { return std::filesystem::exists(folder_.Path() / name); }
 
   testing_support::TempFolder folder_;
-  std::set<std::string> once_;  // the names Start lists as once entries
+  std::set<std::string> once_;                 // the names Start lists as once entries
   std::map<std::string, std::string> sha256_;  // the SHA-256 Start lists for a name, as text
   testing_support::RecordingWindow window_;
   testing_support::RecordingMessageBoxes boxes_;

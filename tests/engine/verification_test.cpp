@@ -101,8 +101,7 @@ TEST_F(VerificationTest, ASha256BesideTheMd5MustMatchTooWhereTheFileIsRead) {
   } cases[] = {
       {"both right", testing_support::Sha256Hex(content), true, false},
       {"sha256 wrong", testing_support::Sha256Hex("other"), true, true},
-      {"sha256 wrong, trusted by its timestamp", testing_support::Sha256Hex("other"), false,
-       false},
+      {"sha256 wrong, trusted by its timestamp", testing_support::Sha256Hex("other"), false, false},
   };
   DownloadList list;
   for (const auto& c : cases) {

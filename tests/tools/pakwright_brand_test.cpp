@@ -158,23 +158,24 @@ TEST_F(Brand, ShowTellsWhatALauncherHolds) {
 // resources (the Win32 loader's for a PE under Wine, the resource section's for an ELF program).
 TEST_F(Brand, TakesSeveralListKeysAndShowsEach) {
   WriteFile(Path("next.pub"), std::string(32, '\x17'));
-  const PakwrightRun run = Pakwright({u"brand", Text("launcher-cli"), Text("branded"), u"--list-key",
-                                      Text("key.pub"), u"--list-key", Text("next.pub")});
+  const PakwrightRun run =
+      Pakwright({u"brand", Text("launcher-cli"), Text("branded"), u"--list-key", Text("key.pub"),
+                 u"--list-key", Text("next.pub")});
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::byte> keys(32, std::byte{0x2a});
   keys.resize(64, std::byte{0x17});
   EXPECT_EQ(Data(ReadLauncherExecutable(Text("branded")).resources, kRcDataType,
                  std::u16string(u"LIST_KEY")),
             keys);
-  EXPECT_EQ(platform::FindFileResource(Text("branded"), platform::ResourceType::kRcData,
-                                       u"LIST_KEY"),
-            keys);
+  EXPECT_EQ(
+      platform::FindFileResource(Text("branded"), platform::ResourceType::kRcData, u"LIST_KEY"),
+      keys);
   EXPECT_EQ(platform::FindFileResource(Text("launcher-cli"), platform::ResourceType::kRcData,
                                        u"LIST_KEY"),
             std::nullopt);
-  EXPECT_EQ(platform::FindFileResource(Text("key.pub"), platform::ResourceType::kRcData,
-                                       u"LIST_KEY"),
-            std::nullopt)
+  EXPECT_EQ(
+      platform::FindFileResource(Text("key.pub"), platform::ResourceType::kRcData, u"LIST_KEY"),
+      std::nullopt)
       << "not a program";
 
   const PakwrightRun show = Pakwright({u"show", Text("branded")});

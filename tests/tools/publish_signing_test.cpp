@@ -214,7 +214,8 @@ TEST_F(PublishSigningTest, SeveralKeysSignTheSameListSideBySide) {
   const fs::path nextPrivate = temp_.Path() / "next.pem";
   const fs::path nextPublic = temp_.Path() / "next.pub";
   ASSERT_EQ(Publish({"--make-key", nextPrivate.string(), nextPublic.string()}).status, 0);
-  const PublishRun run = PublishGame({"--sign", Private().string(), "--sign", nextPrivate.string()});
+  const PublishRun run =
+      PublishGame({"--sign", Private().string(), "--sign", nextPrivate.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find(" days, with 2 keys\n"), std::string::npos) << run.out;
   const std::string file = ReadFile(Out() / "files.xml.sig");
@@ -230,9 +231,8 @@ TEST_F(PublishSigningTest, ASignedListCarriesEachFilesSha256AndAnUnsignedOneNone
   WriteFile(Game() / "data" / "b.bin", std::string(100'000, 'b'));
   ASSERT_EQ(PublishGame({"--sign", Private().string()}).status, 0);
   const std::string list = ReadFile(Out() / "files.xml");
-  for (const auto& [name, content] :
-       {std::pair<std::string, std::string>{"game.exe", "MZ game"},
-        {"data\\b.bin", std::string(100'000, 'b')}}) {
+  for (const auto& [name, content] : {std::pair<std::string, std::string>{"game.exe", "MZ game"},
+                                      {"data\\b.bin", std::string(100'000, 'b')}}) {
     const std::size_t at = list.find("path=\"" + name + "\"");
     ASSERT_NE(at, std::string::npos) << list;
     const std::string line = list.substr(at, list.find('\n', at) - at);

@@ -8,8 +8,8 @@
 namespace tools::brand {
 namespace {
 
-constexpr std::array<std::u16string_view, 6> kFileFlags = {
-    u"--settings", u"--skin", u"--branding", u"--strings", u"--icon", u"--font"};
+constexpr std::array<std::u16string_view, 6> kFileFlags = {u"--settings", u"--skin", u"--branding",
+                                                           u"--strings",  u"--icon", u"--font"};
 
 bool IsFileFlag(std::u16string_view flag) {
   return std::find(kFileFlags.begin(), kFileFlags.end(), flag) != kFileFlags.end();

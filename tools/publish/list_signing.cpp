@@ -46,7 +46,8 @@ KeyPointer NewKey() {
 std::array<std::byte, engine::kListKeyBytes> PublicKey(EVP_PKEY* key) {
   std::array<std::byte, engine::kListKeyBytes> raw{};
   std::size_t length = raw.size();
-  if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &length) != 1 ||
+  if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &length) !=
+          1 ||
       length != raw.size()) {
     throw std::runtime_error("OpenSSL cannot give the public key");
   }
@@ -180,8 +181,7 @@ std::string ListSigner::Sign(std::string_view list) const {
   signature.expires = expires_;
   // One key keeps the format every launcher in the field reads; several name their keys.
   for (const Key& key : keys_) {
-    signature.signatures.push_back(
-        {keys_.size() == 1 ? std::nullopt : std::optional(key.id), {}});
+    signature.signatures.push_back({keys_.size() == 1 ? std::nullopt : std::optional(key.id), {}});
   }
   const std::string message = engine::SignedListMessage(signature, list);
   for (std::size_t i = 0; i < keys_.size(); ++i) {

@@ -172,9 +172,9 @@ std::vector<std::size_t> AllOf(const std::vector<Item>& items) {
 // Keeps what an unchanged file had; marks the rest for compression.
 void Decide(Item& item, const ListEntry* previous, double newTimestamp, const fs::path& outFolder) {
   // Where both lists carry a SHA-256, it must agree too.
-  const bool sameContent =
-      previous && previous->hash == item.entry.hash &&
-      (previous->sha256.empty() || item.entry.sha256.empty() || previous->sha256 == item.entry.sha256);
+  const bool sameContent = previous && previous->hash == item.entry.hash &&
+                           (previous->sha256.empty() || item.entry.sha256.empty() ||
+                            previous->sha256 == item.entry.sha256);
   item.entry.timestamp = sameContent ? previous->timestamp : newTimestamp;
   std::error_code missing;
   const std::uintmax_t onServer = fs::file_size(Bz2Path(outFolder, item.entry.path), missing);
