@@ -16,6 +16,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -107,6 +108,16 @@ def new_key(folder):
     subprocess.run(["openssl", "genpkey", "-algorithm", "ed25519", "-out", path], check=True,
                    capture_output=True)
     return path
+
+
+def wait_for(condition, seconds=30):
+    """Whether `condition()` came true within `seconds`, asked five times a second."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def on_windows_build():

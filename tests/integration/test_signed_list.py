@@ -13,7 +13,8 @@ import time
 import unittest
 
 from harness import (LauncherTest, cli_command, key_id, list_signature, list_signatures,
-                     native_path, new_key, on_windows_build, publish_command, signed_launcher)
+                     native_path, new_key, on_windows_build, publish_command, signed_launcher,
+                     wait_for)
 
 REFUSED = "message: [Unable to download...] The updates list was refused: "
 MISMATCH = REFUSED + "its signature does not match it."
@@ -404,15 +405,6 @@ class KeyedSelfReplacement(SignedWorld):
     def read_file(self, path):
         with open(path, "rb") as source:
             return source.read()
-
-
-def wait_for(condition, seconds=30):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return False
 
 
 class Sha256Digests(SignedWorld):
