@@ -52,7 +52,7 @@ std::string SignatureFileText(const ListSignature& signature);
 // The signatures held in a file's bytes; nothing unless they are a signature file of either format.
 std::optional<ListSignature> ReadListSignature(std::string_view bytes);
 
-// True when `signature` is one of the private half of the 32-byte `publicKey` over `message`
+// True when the private half of the 32-byte `publicKey` made `signature` over `message`
 // (SignedListMessage).
 bool IsSignedBy(std::span<const std::byte> publicKey, const Ed25519Signature& signature,
                 std::string_view message);
