@@ -259,30 +259,41 @@ def keyed_launcher(cli, publish, pakwright, work):
     key, public = os.path.join(work, "list.pem"), os.path.join(work, "list.pub")
     subprocess.run([publish, "--make-key", key, public], check=True, stdout=subprocess.DEVNULL)
     keyed = os.path.join(work, "launcher-cli-keyed")
+    # It carries no settings (the benchmark names the server), which pakwright warns of.
     subprocess.run([pakwright, "brand", cli, keyed, "--list-key", public], check=True,
-                   stdout=subprocess.DEVNULL)
+                   capture_output=True)
     return key, keyed
 
 
 def sign_list(folder, key):
     """files.xml.sig beside files.xml (one signature, the openssl command's), good for a day."""
+    header = b"ZLSIG\x01\r\n" + struct.pack("<QQ", 1, int(time.time()) + 86400)
+    message = os.path.join(folder, "..", "signed-message")
     with open(os.path.join(folder, "files.xml"), "rb") as source:
-        header = b"ZLSIG\x01\r\n" + struct.pack("<QQ", 1, int(time.time()) + 86400)
-        message = header + source.read()
+        with open(message, "wb") as target:
+            target.write(header + source.read())
     signed = subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in",
-                             "/dev/stdin"], input=message, check=True, capture_output=True).stdout
+                             message], check=True, capture_output=True).stdout
     with open(os.path.join(folder, "files.xml.sig"), "wb") as target:
         target.write(header + signed)
 
 
 def alternating(rounds, runs):
-    """The median seconds of each of `runs` (name -> a function giving seconds), run in turn
-    `rounds` times so that a change in the machine's load falls on all of them alike."""
-    seconds = {name: [] for name in runs}
+    """The median wall and processor seconds of each of `runs` (name -> a function giving wall
+    seconds), run in turn `rounds` times so that a change in the machine's load falls on all of
+    them alike. Processor time is what the runs' child processes spent, which the load of others
+    moves less than wall time."""
+    wall = {name: [] for name in runs}
+    cpu = {name: [] for name in runs}
     for _ in range(rounds):
         for name, run in runs.items():
-            seconds[name].append(run())
-    return {name: sorted(values)[len(values) // 2] for name, values in seconds.items()}
+            seconds, spent = with_cpu(run)
+            wall[name].append(seconds)
+            cpu[name].append(spent)
+
+    def median(values):
+        return sorted(values)[len(values) // 2]
+    return {name: (median(wall[name]), median(cpu[name])) for name in runs}
 
 
 def digest_limit(algorithm):
@@ -334,11 +345,12 @@ def bench_sha256(cli, publish, pakwright, verify_mib, download_mib, rounds, work
           % (rounds, CORES))
     print("  OpenSSL on one core: MD5 %.0f MB/s, SHA-256 %.0f MB/s; both over the same bytes "
           "take %.2f of MD5's time" % (md5 / 1e6, sha256 / 1e6, 1 + md5 / sha256))
-    print("  full check of %d MiB cached: MD5 alone %.2f s, with SHA-256 %.2f s: ratio %.2f"
-          % (verify_mib, check["md5"], check["sha256"], check["sha256"] / check["md5"]))
-    print("  download of %d MiB in 8 files: MD5 alone %.2f s, with SHA-256 %.2f s: ratio %.2f"
-          % (download_mib, download["md5"], download["sha256"],
-             download["sha256"] / download["md5"]))
+    for what, figures in (("full check of %d MiB cached" % verify_mib, check),
+                          ("download of %d MiB in 8 files" % download_mib, download)):
+        (md5_wall, md5_cpu), (sha_wall, sha_cpu) = figures["md5"], figures["sha256"]
+        print("  %s: MD5 alone %.2f s (CPU %.2f s), with SHA-256 %.2f s (CPU %.2f s): ratio %.2f "
+              "(CPU %.2f)" % (what, md5_wall, md5_cpu, sha_wall, sha_cpu, sha_wall / md5_wall,
+                              sha_cpu / md5_cpu))
 
 
 BATCH_LIMIT = 18 * MIB  # the launcher ends a batch with the file that takes it past this
