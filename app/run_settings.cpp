@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/list_signature.h"
+#include "engine/list_keys.h"
 #include "platform/invariant.h"
 #include "platform/program.h"
 #include "platform/resources.h"
@@ -10,13 +10,14 @@
 namespace app {
 namespace {
 
-// The operator's public key for signed file lists, when the build put one in (resource LIST_KEY).
-std::span<const std::byte> ListKey() {
-  const auto key = platform::FindResourceData(platform::ResourceType::kRcData, u"LIST_KEY");
-  if (!key) return {};
-  // The build accepts only a key file of this size.
-  LAUNCHER_CHECK(u"Units\\Settings", key->size() == engine::kListKeyBytes);
-  return *key;
+// The operator's public keys for signed file lists, when the build or pakwright put them in
+// (resource LIST_KEY).
+std::span<const std::byte> ListKeys() {
+  const auto keys = platform::FindResourceData(platform::ResourceType::kRcData, u"LIST_KEY");
+  if (!keys) return {};
+  // The build and pakwright write only whole 32-byte keys.
+  LAUNCHER_CHECK(u"Units\\Settings", engine::IsListKeySet(*keys));
+  return *keys;
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ engine::DownloadSettings RunSettings(const RunControls& controls, const RunServi
   download.taskbar = services.taskbar;
   download.programFolder = std::move(programFolder);
   download.executablePath = platform::ProgramPath();
-  download.listKey = ListKey();
+  download.listKeys = ListKeys();
   return download;
 }
 

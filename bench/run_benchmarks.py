@@ -4,7 +4,9 @@ same data and machine.
 
   run_benchmarks.py --cli build/release/app/launcher-cli --publish build/release/tools/publish
                     [--bench-bin build/release/bench] [--verify-mib N] [--download-mib N]
-                    [--small-files N] [--only verification,download,mixed,scaling,small,window,x11]
+                    [--small-files N]
+                    [--only verification,download,mixed,scaling,small,sha256,window,x11]
+                    [--pakwright build/release/tools/pakwright [--sha256-rounds N]]
                     [--launcher-exe ... --cli-exe ... --patch-server ...]
                     [--window build/bench/gui_launcher --server build/release/tools/patch-server
                      [--x11-mib N]]
@@ -21,6 +23,10 @@ scaling:      block-parallel decoding of one stream with 1, 2, 3, 4 and 8 worker
 small files:  files per second and HTTP requests per file for many small files, vs tar -x of the
               same files from a cached archive; with the server alone (curl of the same
               batches) and bzip2 -d of the same streams, to tell what each part costs.
+sha256:       with --pakwright, the full check of a cached tree and a download of large files by
+              launcher-cli branded with a list key (MD5 and SHA-256 of every file) vs the same
+              launcher without a key (MD5 alone, what a list without SHA-256s costs), on the same
+              signed content, alternating; and OpenSSL's MD5 and SHA-256 speeds.
 
 With --launcher-exe, --cli-exe and --patch-server (the Windows build of the window tests' launcher,
 launcher-cli.exe and the native patch-server), also:
@@ -37,6 +43,7 @@ import os
 import re
 import resource
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -73,16 +80,18 @@ def write_tree(root, count, size, seed):
     return names
 
 
-def write_list(game, names):
-    """files.xml for a tree that is only verified, never fetched: sizes are the files' own."""
+def write_list(game, names, sha256=False):
+    """files.xml for a tree that is only verified, never fetched: sizes are the files' own. With
+    `sha256`, each entry carries its SHA-256 as a signed publish writes it."""
     lines = ["<files>"]
     for name in names:
         path = os.path.join(game, *name.split("\\"))
         with open(path, "rb") as source:
             data = source.read()
         size = len(data)
-        lines.append('<normal path="%s" size="%d" hash="%s" timestamp="3FF0000000000000"/>'
-                     % (name, size, hashlib.md5(data).hexdigest()))
+        extra = ' sha256="%s"' % hashlib.sha256(data).hexdigest() if sha256 else ""
+        lines.append('<normal path="%s" size="%d" hash="%s" timestamp="3FF0000000000000"%s/>'
+                     % (name, size, hashlib.md5(data).hexdigest(), extra))
     with open(os.path.join(game, "files.xml"), "w") as target:
         target.write("\n".join(lines + ["</files>"]) + "\n")
 
@@ -189,9 +198,9 @@ def write_game_content(root, count, size, seed, generator):
     return names
 
 
-def published(publish, work, name, count, size, seed, generator=None):
-    """Publishes a generated tree with the kit's own publish (all cores); returns its names, the
-    content folder, its server and an empty player's folder."""
+def published(publish, work, name, count, size, seed, generator=None, flags=()):
+    """Publishes a generated tree with the kit's own publish (all cores, with `flags`); returns its
+    names, the content folder, its server and an empty player's folder."""
     game = os.path.join(work, name + "-game")
     content = os.path.join(work, name + "-content")
     player = os.path.join(work, name + "-player")
@@ -200,7 +209,7 @@ def published(publish, work, name, count, size, seed, generator=None):
         names = write_game_content(game, count, size, seed, generator)
     else:
         names = write_tree(game, count, size, seed)
-    subprocess.run([publish, game, content], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([publish, game, content, *flags], check=True, stdout=subprocess.DEVNULL)
     return names, content, Server(content), player
 
 
@@ -242,6 +251,106 @@ def bench_scaling(bench_bin, work):
     one_core = subprocess.run(["taskset", "-c", "0", decoder, source + ".bz2", "2"], check=True,
                               capture_output=True, text=True).stdout.splitlines()[-1]
     print("  held to one core by taskset, " + one_core)
+
+
+def keyed_launcher(cli, publish, pakwright, work):
+    """A fresh list key and launcher-cli branded with it, as an operator brands one: it checks a
+    signed list's SHA-256s beside the MD5s. Returns the private key and the launcher."""
+    key, public = os.path.join(work, "list.pem"), os.path.join(work, "list.pub")
+    subprocess.run([publish, "--make-key", key, public], check=True, stdout=subprocess.DEVNULL)
+    keyed = os.path.join(work, "launcher-cli-keyed")
+    # It carries no settings (the benchmark names the server), which pakwright warns of.
+    subprocess.run([pakwright, "brand", cli, keyed, "--list-key", public], check=True,
+                   capture_output=True)
+    return key, keyed
+
+
+def sign_list(folder, key):
+    """files.xml.sig beside files.xml (one signature, the openssl command's), good for a day."""
+    header = b"ZLSIG\x01\r\n" + struct.pack("<QQ", 1, int(time.time()) + 86400)
+    message = os.path.join(folder, "..", "signed-message")
+    with open(os.path.join(folder, "files.xml"), "rb") as source:
+        with open(message, "wb") as target:
+            target.write(header + source.read())
+    signed = subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in",
+                             message], check=True, capture_output=True).stdout
+    with open(os.path.join(folder, "files.xml.sig"), "wb") as target:
+        target.write(header + signed)
+
+
+def alternating(rounds, runs):
+    """The median wall and processor seconds of each of `runs` (name -> a function giving wall
+    seconds), run in turn `rounds` times so that a change in the machine's load falls on all of
+    them alike. Processor time is what the runs' child processes spent, which the load of others
+    moves less than wall time."""
+    wall = {name: [] for name in runs}
+    cpu = {name: [] for name in runs}
+    for _ in range(rounds):
+        for name, run in runs.items():
+            seconds, spent = with_cpu(run)
+            wall[name].append(seconds)
+            cpu[name].append(spent)
+
+    def median(values):
+        return sorted(values)[len(values) // 2]
+    return {name: (median(wall[name]), median(cpu[name])) for name in runs}
+
+
+def digest_limit(algorithm):
+    """Bytes per second of OpenSSL's `algorithm` on 64 KiB blocks, one core."""
+    out = subprocess.run(["openssl", "speed", "-seconds", "2", "-bytes", "65536", algorithm],
+                         capture_output=True, text=True, check=True).stdout
+    return float(re.search(r"^%s\s+([\d.]+)k" % algorithm, out, re.M).group(1)) * 1000
+
+
+def fresh_download(cli, address, work, name):
+    """Seconds of one launcher run into a new, empty folder, removed afterwards."""
+    folder = tempfile.mkdtemp(prefix=name + "-", dir=work)
+    try:
+        return launcher(cli, address, folder)[0]
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def bench_sha256(cli, publish, pakwright, verify_mib, download_mib, rounds, work):
+    """A keyed launcher checks each file's SHA-256 beside its MD5. The same signed content, the
+    same run: launcher-cli without a key (MD5 alone, today's path) against it branded with the key
+    (MD5 and SHA-256), for the full check of a cached tree and for a download of large files."""
+    key, keyed = keyed_launcher(cli, publish, pakwright, work)
+    game = os.path.join(work, "sha-verify")
+    names = write_tree(game, 64, verify_mib * MIB // 64, 5)
+    write_list(game, names, sha256=True)
+    sign_list(game, key)
+    subprocess.run(["cat", *[os.path.join(game, *n.split("\\")) for n in names]],
+                   stdout=subprocess.DEVNULL, check=True)
+    server = Server(game)
+    try:
+        check = alternating(rounds, {
+            launcher_kind: (lambda program=program: launcher(
+                program, server.address, game, "--full-check")[0])
+            for launcher_kind, program in (("md5", cli), ("sha256", keyed))})
+    finally:
+        server.stop()
+    _, _, server, _ = published(publish, work, "sha-dl", 8, download_mib * MIB // 8, 6,
+                                flags=("--sign", key))
+    try:
+        download = alternating(rounds, {
+            launcher_kind: (lambda program=program, kind=launcher_kind: fresh_download(
+                program, server.address, work, kind))
+            for launcher_kind, program in (("md5", cli), ("sha256", keyed))})
+    finally:
+        server.stop()
+    md5, sha256 = digest_limit("md5"), digest_limit("sha256")
+    print("SHA-256 beside MD5 (a keyed launcher on a signed list; medians of %d rounds, %d cores):"
+          % (rounds, CORES))
+    print("  OpenSSL on one core: MD5 %.0f MB/s, SHA-256 %.0f MB/s; both over the same bytes "
+          "take %.2f of MD5's time" % (md5 / 1e6, sha256 / 1e6, 1 + md5 / sha256))
+    for what, figures in (("full check of %d MiB cached" % verify_mib, check),
+                          ("download of %d MiB in 8 files" % download_mib, download)):
+        (md5_wall, md5_cpu), (sha_wall, sha_cpu) = figures["md5"], figures["sha256"]
+        print("  %s: MD5 alone %.2f s (CPU %.2f s), with SHA-256 %.2f s (CPU %.2f s): ratio %.2f "
+              "(CPU %.2f)" % (what, md5_wall, md5_cpu, sha_wall, sha_cpu, sha_wall / md5_wall,
+                              sha_cpu / md5_cpu))
 
 
 BATCH_LIMIT = 18 * MIB  # the launcher ends a batch with the file that takes it past this
@@ -353,6 +462,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli")
     parser.add_argument("--publish", required=True)
+    parser.add_argument("--pakwright", help="pakwright, for the SHA-256 benchmark's keyed launcher")
+    parser.add_argument("--sha256-rounds", type=int, default=3)
     parser.add_argument("--verify-mib", type=int, default=1024)
     parser.add_argument("--download-mib", type=int, default=256)
     parser.add_argument("--small-files", type=int, default=10000)
@@ -365,11 +476,13 @@ def main():
     parser.add_argument("--server", help="patch-server, for the X11 window's benchmarks")
     parser.add_argument("--x11-mib", type=int, default=256)
     parser.add_argument("--bench-bin", default=os.path.join(HERE, "..", "build", "release", "bench"))
-    parser.add_argument("--only", default="verification,download,mixed,scaling,small,window,x11",
-                        help="the parts to run; window (Wine) and x11 run only when their programs are given")
+    parser.add_argument("--only",
+                        default="verification,download,mixed,scaling,small,sha256,window,x11",
+                        help="the parts to run; sha256, window (Wine) and x11 run only when their "
+                        "programs are given")
     options = parser.parse_args()
     parts = options.only.split(",")
-    engine_parts = {"verification", "download", "mixed", "scaling", "small"}
+    engine_parts = {"verification", "download", "mixed", "scaling", "small", "sha256"}
     if (engine_parts & set(parts) or options.window) and not options.cli:
         parser.error("the engine's and the X11 window's benchmarks need --cli")
     work = tempfile.mkdtemp(prefix="launcher-bench-")
@@ -388,6 +501,9 @@ def main():
             bench_scaling(bench_bin, work)
         if "small" in parts:
             bench_small_files(cli, publish, options.small_files, work)
+        if "sha256" in parts and options.pakwright:
+            bench_sha256(cli, publish, os.path.abspath(options.pakwright), options.verify_mib,
+                         options.download_mib, options.sha256_rounds, work)
         if "window" in parts and options.launcher_exe:
             bench_window(options, work)
         if "x11" in parts and options.window:

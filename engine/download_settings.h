@@ -30,9 +30,10 @@ struct DownloadSettings {
   bool skipHostCheck = false;                          // TLS host-name verification off
   // A transfer whose server sends nothing for this long fails; a slow but live one never does.
   long stallSeconds = kStallSeconds;
-  // The operator's Ed25519 public key (32 bytes) built into the launcher: a list is then taken only
-  // with a valid signature (signed_list.h). Empty: lists are taken as they come.
-  std::span<const std::byte> listKey;
+  // The operator's Ed25519 public keys built into the launcher, 32 bytes each (list_keys.h): a list
+  // is then taken only with a valid signature of one of them (signed_list.h), and its SHA-256
+  // digests are checked beside the MD5s. Empty: lists are taken as they come.
+  std::span<const std::byte> listKeys;
 
   // Where the run lives; the window passes its own, the terminal frontend and tests their choice.
   UiThread* uiThread = nullptr;

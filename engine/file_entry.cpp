@@ -11,8 +11,9 @@ namespace {
   throw platform::Exception(u"Invalid hash: " + platform::Utf16FromUtf8(hashText));
 }
 
-Md5Digest ReadDigitPairs(std::string_view hashText) {
-  Md5Digest digest{};
+template <typename Digest>
+Digest ReadDigitPairs(std::string_view hashText) {
+  Digest digest{};
   for (std::size_t i = 0; i < digest.size(); ++i) {
     const int high = platform::HexDigitValue(hashText[2 * i]);
     const int low = platform::HexDigitValue(hashText[2 * i + 1]);
@@ -35,12 +36,17 @@ File::File(bool isCritical, bool isOnce, std::u16string filePath, std::string_vi
 
 Md5Digest ReadHashLenient(std::string_view hashText) {
   if (hashText.size() < 32) ThrowInvalidHash(hashText);
-  return ReadDigitPairs(hashText);
+  return ReadDigitPairs<Md5Digest>(hashText);
 }
 
 void ParseSelfHash(File& entry, std::string_view hashText) {
   if (hashText.size() != 32) ThrowInvalidHash(hashText);
-  entry.hash = ReadDigitPairs(hashText);
+  entry.hash = ReadDigitPairs<Md5Digest>(hashText);
+}
+
+Sha256Digest ReadSha256(std::string_view hashText) {
+  if (hashText.size() != 64) ThrowInvalidHash(hashText);
+  return ReadDigitPairs<Sha256Digest>(hashText);
 }
 
 bool FileLess::operator()(const File& a, const File& b) const {

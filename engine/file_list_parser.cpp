@@ -49,17 +49,24 @@ bool HasTimestampElement(const pugi::xml_document& document) {
   }) != pugi::xml_node();
 }
 
-File ReadSelfEntry(const pugi::xml_node& node) {
+// The entry's sha256 attribute, when the launcher reads them and the entry has one.
+void ReadSha256Attribute(const pugi::xml_node& node, Sha256Attributes sha256, File& entry) {
+  const pugi::xml_attribute attribute = node.attribute("sha256");
+  if (sha256 == Sha256Attributes::kRead && attribute) entry.sha256 = ReadSha256(attribute.value());
+}
+
+File ReadSelfEntry(const pugi::xml_node& node, Sha256Attributes sha256) {
   File self;
   self.path = FromUtf8(node.attribute("path").value());
   ParseSelfHash(self, node.attribute("hash").value());
   const pugi::xml_attribute size = node.attribute("size");
   self.size = size ? size.as_llong() : -1;
+  ReadSha256Attribute(node, sha256, self);
   return self;
 }
 
 // The fields in the list's order, so that a hash error comes before a timestamp error.
-File ReadFileEntry(const pugi::xml_node& node) {
+File ReadFileEntry(const pugi::xml_node& node, Sha256Attributes sha256) {
   File entry(std::string_view(node.name()) == "critical", static_cast<bool>(node.attribute("once")),
              FromUtf8(node.attribute("path").value()), node.attribute("hash").value(),
              node.attribute("size").as_llong(0), 0.0);
@@ -68,6 +75,7 @@ File ReadFileEntry(const pugi::xml_node& node) {
   if (const pugi::xml_attribute timestamp = node.attribute("timestamp")) {
     entry.timestamp = ReadTimestamp(timestamp.value());
   }
+  ReadSha256Attribute(node, sha256, entry);
   return entry;
 }
 
@@ -94,7 +102,7 @@ double ReadTimestamp(std::string_view text) {
   return std::bit_cast<double>(bits);
 }
 
-bool ParseFileList(std::string_view body, FileSet& files, File& self) {
+bool ParseFileList(std::string_view body, FileSet& files, File& self, Sha256Attributes sha256) {
   const std::string text = NormalisedLines(WithoutByteOrderMark(body));
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
@@ -110,14 +118,14 @@ bool ParseFileList(std::string_view body, FileSet& files, File& self) {
   pugi::xml_node node = document.document_element().first_child();
   File listSelf;
   if (std::string_view(node.name()) == "self") {
-    listSelf = ReadSelfEntry(node);
+    listSelf = ReadSelfEntry(node, sha256);
     if (RefuseUnsafePath(listSelf.path)) return false;
     node = node.next_sibling();
   }
   FileSet previous;
   previous.swap(files);
   for (; node; node = node.next_sibling()) {
-    File entry = ReadFileEntry(node);
+    File entry = ReadFileEntry(node, sha256);
     if (RefuseUnsafePath(entry.path)) {
       files.swap(previous);
       return false;

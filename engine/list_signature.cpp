@@ -16,8 +16,8 @@ struct ContextFree {
 
 }  // namespace
 
-bool IsSignedBy(std::span<const std::byte> publicKey, const ListSignature& signature,
-                std::string_view list) {
+bool IsSignedBy(std::span<const std::byte> publicKey, const Ed25519Signature& signature,
+                std::string_view message) {
   if (publicKey.size() != kListKeyBytes) return false;
   const std::unique_ptr<EVP_PKEY, KeyFree> key(EVP_PKEY_new_raw_public_key(
       EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.data()),
@@ -27,10 +27,25 @@ bool IsSignedBy(std::span<const std::byte> publicKey, const ListSignature& signa
       EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
     return false;
   }
-  const std::string message = SignedListMessage(signature.version, signature.expires, list);
-  return EVP_DigestVerify(context.get(), signature.signature.data(), signature.signature.size(),
+  return EVP_DigestVerify(context.get(), signature.data(), signature.size(),
                           reinterpret_cast<const unsigned char*>(message.data()),
                           message.size()) == 1;
+}
+
+SignatureCheck CheckListSignature(std::span<const std::byte> keys, std::string_view signatureFile,
+                                  std::string_view list) {
+  const std::optional<ListSignature> signature = ReadListSignature(signatureFile);
+  if (!signature) return SignatureCheck::kNoMatch;
+  const std::string message = SignedListMessage(*signature, list);
+  bool triedAKey = false;
+  for (const KeyedSignature& keyed : signature->signatures) {
+    for (const std::span<const std::byte> key : ListKeysOf(keys)) {
+      if (keyed.keyId && *keyed.keyId != KeyIdOf(key)) continue;
+      triedAKey = true;
+      if (IsSignedBy(key, keyed.signature, message)) return SignatureCheck::kGood;
+    }
+  }
+  return triedAKey ? SignatureCheck::kNoMatch : SignatureCheck::kUnknownKey;
 }
 
 }  // namespace engine

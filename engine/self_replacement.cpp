@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/file_md5.h"
+#include "engine/list_keys.h"
 #include "engine/path_safety.h"
 #include "engine/stream_write.h"
 #include "engine/transfer_failure.h"
@@ -14,6 +15,7 @@
 #include "platform/beneath.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/resources.h"
 #include "platform/text_rules.h"
 
 namespace engine {
@@ -42,11 +44,19 @@ bool FetchSuccessor(std::u16string_view baseAddress, TransferSetup& transfer, St
   return complete;
 }
 
+// A keyed launcher hands over only to a successor that holds one of its list keys: one with none
+// would take no list this launcher's operator signs, or lists of whoever's key it holds instead.
+bool KeepsAListKey(const DownloadSettings& settings, const StreamTarget& target) {
+  if (settings.listKeys.empty()) return true;
+  const std::optional<std::vector<std::byte>> keys = platform::FindFileResource(
+      target.ProgramFolder() + target.fileName, platform::ResourceType::kRcData, u"LIST_KEY");
+  return keys && IsListKeySet(*keys) && ShareAKey(settings.listKeys, *keys);
+}
+
 bool SameAsRunning(const std::u16string& executablePath, const File& entry) {
-  Md5Digest digest;
   // NOTE: a launcher that cannot read itself has shown why; it is then replaced, which is what an
   // unreadable launcher needs most.
-  return FileMd5(executablePath, digest) && digest == entry.hash;
+  return HasListedContent(executablePath, entry);
 }
 
 }  // namespace
@@ -83,6 +93,12 @@ SelfReplacement ReplaceSelf(const DownloadSettings& settings, TransferSetup& tra
     return Fail(target, WithReason(entry.path, failure));
   }
   if (target.digestFailed) return Fail(target, std::nullopt);
+  if (!KeepsAListKey(settings, target)) {
+    // Nothing is left for a later run or the player to start.
+    platform::RemoveBeneath(folder, target.fileName);
+    return Fail(target, u"The launcher was not replaced: the new \"" + entry.path +
+                            u"\" holds none of this launcher's list keys.");
+  }
   transferHandle.reset();
 
   const std::u16string script = WriteUpdateScript(settings, entry);

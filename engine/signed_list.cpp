@@ -19,7 +19,7 @@
 namespace engine {
 namespace {
 
-// A signature file is 88 bytes; anything much longer is not one.
+// A signature file is at most 24 + 16 x 72 bytes; anything much longer is not one.
 constexpr std::size_t kLongestSignatureFile = 4096;
 constexpr std::u16string_view kRefused = u"The updates list was refused: ";
 
@@ -39,6 +39,32 @@ std::u16string DateText(std::uint64_t utcSeconds) {
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()));
   return platform::Utf16FromUtf8(text);
+}
+
+// The ids of the keys that signed, as the refusal names them.
+std::u16string KeyIdsText(std::string_view signatureFile) {
+  std::u16string text;
+  const ListSignature signature = *ReadListSignature(signatureFile);
+  for (const KeyedSignature& keyed : signature.signatures) {
+    if (!text.empty()) text += u", ";
+    text += platform::Utf16FromUtf8(KeyIdText(*keyed.keyId));
+  }
+  return text;
+}
+
+std::u16string SignatureRefusal(std::span<const std::byte> keys, std::string_view signatureFile,
+                                std::string_view list) {
+  switch (CheckListSignature(keys, signatureFile, list)) {
+    case SignatureCheck::kGood:
+      return u"";
+    case SignatureCheck::kUnknownKey:
+      // The operator compares these with the launcher's keys (pakwright show).
+      return std::u16string(kRefused) + u"it is signed by a key this launcher does not hold: " +
+             KeyIdsText(signatureFile) + u".";
+    case SignatureCheck::kNoMatch:
+      break;
+  }
+  return std::u16string(kRefused) + u"its signature does not match it.";
 }
 
 std::u16string VersionRefusal(const ListSignature& signature, std::string_view list,
@@ -90,42 +116,62 @@ std::uint64_t UtcSeconds() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
+// A list and, when asked for, its signature file.
+struct SignedPair {
+  ListFetch fetch;
+  std::optional<std::string> signatureFile;  // only beside a list, and only when it came
+};
+
+// The list, then its signature when `withSignature`; a signature that could not be fetched leaves
+// no list and says why.
+SignedPair FetchSignedPair(std::u16string_view baseAddress, TransferSetup& transfer, RunView& view,
+                           SpeedSample& speed, bool withSignature) {
+  SignedPair pair{FetchFileList(baseAddress, transfer, view, speed), std::nullopt};
+  if (!pair.fetch.body || !withSignature) return pair;
+  pair.signatureFile = FetchSignature(baseAddress, transfer, pair.fetch.failure);
+  if (!pair.signatureFile) pair.fetch.body.reset();
+  return pair;
+}
+
 }  // namespace
 
-std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_view signatureFile,
+std::u16string ListRefusal(std::span<const std::byte> keys, std::string_view signatureFile,
                            std::string_view list, const AcceptedList& newest, std::uint64_t now) {
-  const std::optional<ListSignature> signature = ReadListSignature(signatureFile);
-  if (!signature || !IsSignedBy(publicKey, *signature, list)) {
-    return std::u16string(kRefused) + u"its signature does not match it.";
-  }
-  if (now >= signature->expires) {
+  std::u16string refusal = SignatureRefusal(keys, signatureFile, list);
+  if (!refusal.empty()) return refusal;
+  const ListSignature signature = *ReadListSignature(signatureFile);
+  if (now >= signature.expires) {
     // The player's clock beside the date: a player whose clock is wrong learns what to fix.
-    return std::u16string(kRefused) + u"its signature expired on " + DateText(signature->expires) +
+    return std::u16string(kRefused) + u"its signature expired on " + DateText(signature.expires) +
            u"; this computer's clock says " + DateText(now) + u".";
   }
-  return VersionRefusal(*signature, list, newest);
+  return VersionRefusal(signature, list, newest);
 }
 
 TrustedList FetchTrustedList(const DownloadSettings& settings, TransferSetup& transfer,
                              RunView& view, SpeedSample& speed) {
-  TrustedList trusted{FetchFileList(settings.baseAddress, transfer, view, speed), std::nullopt};
-  ListFetch& fetched = trusted.fetch;
-  if (!fetched.body || settings.listKey.empty()) return trusted;
-  std::optional<std::string> signatureFile =
-      FetchSignature(settings.baseAddress, transfer, fetched.failure);
-  if (signatureFile) {
-    const AcceptedList newest = ReadAcceptedList(
-        settings.programFolder, StateFilePath(u"", settings.gameExePath, kAcceptedListName));
-    fetched.failure =
-        ListRefusal(settings.listKey, *signatureFile, *fetched.body, newest, UtcSeconds());
-    if (fetched.failure.empty()) {
-      const AcceptedList accepted =
-          AcceptedListOf(ReadListSignature(*signatureFile)->version, *fetched.body);
-      if (accepted != newest) trusted.record = accepted;
-      return trusted;
-    }
+  SignedPair pair =
+      FetchSignedPair(settings.baseAddress, transfer, view, speed, !settings.listKeys.empty());
+  // A publish between the list's fetch and the signature's pairs one list with another's
+  // signature: both are fetched once more before a routine publish is taken for an attack.
+  if (pair.signatureFile && CheckListSignature(settings.listKeys, *pair.signatureFile,
+                                               *pair.fetch.body) != SignatureCheck::kGood) {
+    pair = FetchSignedPair(settings.baseAddress, transfer, view, speed, true);
   }
-  fetched.body.reset();
+  TrustedList trusted{std::move(pair.fetch), std::nullopt};
+  ListFetch& fetched = trusted.fetch;
+  if (!pair.signatureFile) return trusted;
+  const AcceptedList newest = ReadAcceptedList(
+      settings.programFolder, StateFilePath(u"", settings.gameExePath, kAcceptedListName));
+  fetched.failure =
+      ListRefusal(settings.listKeys, *pair.signatureFile, *fetched.body, newest, UtcSeconds());
+  if (!fetched.failure.empty()) {
+    fetched.body.reset();
+    return trusted;
+  }
+  const AcceptedList accepted =
+      AcceptedListOf(ReadListSignature(*pair.signatureFile)->version, *fetched.body);
+  if (accepted != newest) trusted.record = accepted;
   return trusted;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The file list as a launcher built with the operator's public key takes it: only with the
-// operator's signature (files.xml.sig, list_signature.h), unexpired, and never older than the
-// newest list accepted before (accepted_list.h). Whoever can change files.xml on the wire or on
+// The file list as a launcher built with the operator's public keys takes it: only with a signature
+// of one of them (files.xml.sig, list_signature.h), unexpired, and never older than the newest list
+// accepted before (accepted_list.h). Whoever can change files.xml on the wire or on
 // the server could otherwise run code on every player's machine through the self entry.
 #include <cstdint>
 #include <optional>
@@ -15,9 +15,9 @@
 
 namespace engine {
 
-// Why `list` with the signature file `signatureFile` is refused by a launcher with `publicKey` at
-// UTC second `now`, after `newest` was accepted; empty when it is taken.
-std::u16string ListRefusal(std::span<const std::byte> publicKey, std::string_view signatureFile,
+// Why `list` with the signature file `signatureFile` is refused by a launcher that holds `keys`
+// (list_keys.h) at UTC second `now`, after `newest` was accepted; empty when it is taken.
+std::u16string ListRefusal(std::span<const std::byte> keys, std::string_view signatureFile,
                            std::string_view list, const AcceptedList& newest, std::uint64_t now);
 
 // A list as the run takes it, and its record for data.ver when that must change.
@@ -27,7 +27,9 @@ struct TrustedList {
 };
 
 // FetchFileList, then, when `settings` hold a key, files.xml.sig from the same base address under
-// the same rules: a list it refuses becomes a failure that says why. Nothing is written: an
+// the same rules: a list it refuses becomes a failure that says why. A signature that does not
+// vouch for the list fetches both once more first: a publish between the two fetches pairs one
+// list with the next one's signature. Nothing is written: an
 // accepted list that differs from data.ver comes with its record, for RecordAcceptedList once the
 // run has read the list and found nothing to refuse in it. Without a key this is FetchFileList
 // alone.

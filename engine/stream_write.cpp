@@ -23,10 +23,22 @@ std::u16string ErrorCodeText() {
   return platform::DecimalText(static_cast<long long>(platform::LastErrorCode()));
 }
 
-void StartFile() {
+void StartFile(const File& entry) {
   EndDecompression();
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Init(&c) == 1);
+  if (entry.sha256) LAUNCHER_CHECK(kDownloaderUnit, SHA256_Init(&sha) == 1);
   strm.Init();
+}
+
+// Whether the stream just ended has the entry's content: its MD5 and, where the entry has one,
+// its SHA-256.
+bool StreamMatches(const File& entry) {
+  Md5Digest md;
+  LAUNCHER_CHECK(kDownloaderUnit, MD5_Final(md.data(), &c) == 1);
+  if (!entry.sha256) return md == entry.hash;
+  Sha256Digest digest;
+  LAUNCHER_CHECK(kDownloaderUnit, SHA256_Final(digest.data(), &sha) == 1);
+  return md == entry.hash && digest == *entry.sha256;
 }
 
 // The first chunk of a download phase opens the cursor entry's file. The running launcher's own
@@ -42,7 +54,7 @@ bool OpenFirstFile(StreamTarget& target) {
                              platform::MessageIcon::kError);
     return false;
   }
-  StartFile();
+  StartFile(entry);
   view.ShowTransferLabels(true);
   view.pending.SetFilePosition(0).SetFileMax(entry.size).SetSpeedText(u"");
   view.ShowStatus(TextId::kDownloading, entry.path);
@@ -50,10 +62,13 @@ bool OpenFirstFile(StreamTarget& target) {
 }
 
 // Decoded bytes in stream order, at most 65,536 at a time: digested and written.
-bool WriteOut(platform::FileHandle& file, std::span<const char> decoded) {
+bool WriteOut(StreamTarget& target, std::span<const char> decoded) {
   LAUNCHER_CHECK(kDownloaderUnit, MD5_Update(&c, decoded.data(), decoded.size()) == 1);
+  if (target.CursorEntry().sha256) {
+    LAUNCHER_CHECK(kDownloaderUnit, SHA256_Update(&sha, decoded.data(), decoded.size()) == 1);
+  }
   const auto produced = static_cast<std::int64_t>(decoded.size());
-  const std::int64_t written = file.Write(decoded.data(), decoded.size());
+  const std::int64_t written = target.file.Write(decoded.data(), decoded.size());
   if (written == produced) return true;
   platform::ShowMessageBox(u"n = " + platform::DecimalText(written) +
                                u", sizeof(buffer) - strm.avail_out = " +
@@ -73,7 +88,7 @@ bool OpenNextFile(StreamTarget& target) {
     platform::ShowMessageBox(entry.path, ErrorCodeText(), platform::MessageIcon::kNone);
     return false;
   }
-  StartFile();
+  StartFile(entry);
   RunView& view = target.view;
   view.pending.SetStatusText(view.LanguageText(TextId::kDownloading) + entry.path)
       .SetFilePosition(0)
@@ -83,11 +98,10 @@ bool OpenNextFile(StreamTarget& target) {
 
 // Every decoded byte of the stream has been written when it ends.
 bool FinishStream(StreamTarget& target) {
-  Md5Digest md;
-  LAUNCHER_CHECK(kDownloaderUnit, MD5_Final(md.data(), &c) == 1);
-  EndDecompression();
   const File& entry = target.CursorEntry();
-  if (md != entry.hash) {
+  const bool matches = StreamMatches(entry);
+  EndDecompression();
+  if (!matches) {
     target.DiscardPartialFile();
     platform::ShowMessageBox(u"Hashes mismatch!", entry.path, platform::MessageIcon::kError);
     target.digestFailed = true;
@@ -135,7 +149,7 @@ int BzResult(DecodeResult result) {
 bool Feed(StreamTarget& target, char* data, std::size_t n) {
   const std::string_view chunk(data, n);
   const bz2::DecodedSink sink = [&target](std::span<const char> decoded) {
-    return WriteOut(target.file, decoded);
+    return WriteOut(target, decoded);
   };
   std::string_view input = chunk;
   while (!input.empty()) {

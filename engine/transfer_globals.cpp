@@ -5,6 +5,7 @@ namespace engine {
 CurlEasyHandle transferHandle;
 ParallelBz2Decoder strm;
 MD5_CTX c{};
+SHA256_CTX sha{};
 std::u16string serverMessage;
 
 void EndDecompression() {

@@ -9,6 +9,7 @@
 
 #include "engine/md5.h"
 #include "engine/parallel_bz2_decoder.h"
+#include "engine/sha256.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ extern CurlEasyHandle transferHandle;
 extern ParallelBz2Decoder strm;
 // The MD5 context of the decompressed bytes of the file being written.
 extern MD5_CTX c;
+// Their SHA-256 context, in use while the file's entry carries a SHA-256 (File::sha256).
+extern SHA256_CTX sha;
 // Ends `strm`'s stream, dropping the blocks still in flight (after a failed transfer there may be).
 void EndDecompression();
 

@@ -119,7 +119,10 @@ bool RefuseOwnFiles(const DownloadSettings& settings, RunView& view, const FileS
 Ending ApplyList(TDownloaderThread& run, StoredTimestampFile& dataDat, const TrustedList& trusted) {
   FileSet files;
   File self;
-  if (!ParseFileList(*trusted.fetch.body, files, self)) return Ending::kEndOfRun;
+  // Only a keyed launcher's list is signed, which is what makes its SHA-256s worth checking.
+  const Sha256Attributes sha256 =
+      run.settings.listKeys.empty() ? Sha256Attributes::kIgnored : Sha256Attributes::kRead;
+  if (!ParseFileList(*trusted.fetch.body, files, self, sha256)) return Ending::kEndOfRun;
   if (RefuseOwnFiles(run.settings, run.view, files, self)) return Ending::kEndOfRun;
   if (trusted.record) RecordAcceptedList(run.settings, *trusted.record);
   if (!self.path.empty()) {

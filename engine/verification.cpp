@@ -46,8 +46,7 @@ bool TCheckerThread::IsDone(const File& entry) {
     // A stopping run's window may be waiting for this thread's run: no synchronous call to it.
     if (shared_.stop.stop_requested()) return false;
     shared_.uiThread.Synchronize(ApplyCheckProgress());
-    Md5Digest digest;
-    return FileMd5(shared_.programFolder + entry.path, digest) && digest == entry.hash;
+    return HasListedContent(shared_.programFolder + entry.path, entry);
   }
   // Quick check: trust what is not newer than the last applied update (NaN is never trusted).
   return entry.timestamp <= storedTimestamp_;

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/posix_path.h"
 #include "platform/posix_resource_section.h"
 #include "platform/resource_archive.h"
 #include "platform/resources.h"
@@ -38,15 +39,28 @@ bool Matches(const ArchivedResource& resource, ResourceKey key) {
   return stored != nullptr && SameResourceName(*stored, std::get<std::u16string_view>(key));
 }
 
-}  // namespace
-
-std::optional<std::span<const std::byte>> FindResourceData(ResourceType type, ResourceKey key) {
-  for (const ArchivedResource& resource : Resources()) {
+std::optional<std::span<const std::byte>> Find(const std::vector<ArchivedResource>& resources,
+                                               ResourceType type, ResourceKey key) {
+  for (const ArchivedResource& resource : resources) {
     if (resource.type == static_cast<std::uint16_t>(type) && Matches(resource, key)) {
       return resource.data;
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::span<const std::byte>> FindResourceData(ResourceType type, ResourceKey key) {
+  return Find(Resources(), type, key);
+}
+
+std::optional<std::vector<std::byte>> FindFileResource(std::u16string_view path, ResourceType type,
+                                                       ResourceKey key) {
+  const MappedResourceSection section(NativePath(path).c_str());
+  const auto found = Find(Decoded(section.Bytes()), type, key);
+  if (!found) return std::nullopt;
+  return std::vector<std::byte>(found->begin(), found->end());
 }
 
 }  // namespace platform

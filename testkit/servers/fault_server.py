@@ -14,6 +14,9 @@ first line, then serves until stdin closes or it is killed. Faults, each optiona
   --piece BYTES       the size of the pieces --slow pauses between
   --stall NAME:N      send the headers and the first N bytes of NAME (download.php for batches),
                       then nothing more on a connection held open; N = -1: not even the headers
+  --gate NAME:FILE    the first answer to NAME (files.xml, or a file's GET) is read when it is
+                      asked for; its first half is sent, the rest once FILE exists: a test changes
+                      the content in between, as a publish does while a player fetches
   --status NAME:CODE  answer NAME with HTTP status CODE and a small HTML page
   --lower-headers     send header names in lower case, as HTTP/2 does
   --endless-list      send files.xml as a body that never ends
@@ -68,7 +71,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(page)
 
-    def send_body(self, body, length=True, cut=None, stall=None):
+    def wait_at_gate(self, name, body):
+        """Sends the first half of the first answer to a gated name, then waits for its file."""
+        gate = self.server.options.gate_pairs.pop(name, None)
+        if gate is None:
+            return body
+        self.wfile.write(body[:len(body) // 2])
+        self.wfile.flush()
+        while not os.path.exists(gate):
+            time.sleep(0.05)
+        return body[len(body) // 2:]
+
+    def send_body(self, body, length=True, cut=None, stall=None, name=None):
         if stall is not None and stall < 0:
             return self.hold()
         self.send_response(200)
@@ -84,6 +98,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.hold()
         if cut is not None:
             body = body[:cut]
+        body = self.wait_at_gate(name, body)
         step = self.server.options.piece
         for at in range(0, len(body), step):
             if self.server.options.slow:
@@ -115,12 +130,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         stall = int(options.stall_pairs[name]) if name in options.stall_pairs else None
         if name == "files.xml":
             with open(os.path.join(options.root, "files.xml"), "rb") as source:
-                return self.send_body(source.read(), length=not options.no_length, stall=stall)
+                return self.send_body(source.read(), length=not options.no_length, stall=stall,
+                                      name=name)
         body = self.piece(name)
         if body is None:
             return self.send_error(404)
         cut = int(options.cut_pairs[name]) if name in options.cut_pairs else None
-        self.send_body(body, cut=cut, stall=stall)
+        self.send_body(body, cut=cut, stall=stall, name=name)
 
     def send_endless_list(self):
         self.send_response(200)
@@ -184,6 +200,7 @@ def main():
     parser.add_argument("--piece", type=int, default=65536)
     parser.add_argument("--stall", action="append")
     parser.add_argument("--status", action="append")
+    parser.add_argument("--gate", action="append")
     parser.add_argument("--lower-headers", action="store_true")
     parser.add_argument("--endless-list", action="store_true")
     parser.add_argument("--log")
@@ -194,6 +211,7 @@ def main():
     options.text_pairs = parse_pairs(options.text)
     options.stall_pairs = parse_pairs(options.stall)
     options.status_pairs = parse_pairs(options.status)
+    options.gate_pairs = parse_pairs(options.gate)
     server = Server(("127.0.0.1", options.port), Handler)
     server.options = options
     scheme = "http"

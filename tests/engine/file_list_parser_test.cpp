@@ -32,12 +32,13 @@ struct Outcome {
   std::vector<RecordedMessageBox> boxes;
 };
 
-Outcome Parse(std::string_view body, FileSet files = {}) {
+Outcome Parse(std::string_view body, FileSet files = {},
+              Sha256Attributes sha256 = Sha256Attributes::kIgnored) {
   const testing_support::RecordingMessageBoxes recorder;
   Outcome outcome;
   outcome.files = std::move(files);
   try {
-    outcome.accepted = ParseFileList(body, outcome.files, outcome.self);
+    outcome.accepted = ParseFileList(body, outcome.files, outcome.self, sha256);
   } catch (const platform::Exception& error) {
     outcome.error = error.Message();
   }
@@ -135,6 +136,37 @@ TEST(ParseFileList, ExecMarksAProgramAndLeavesEveryOtherFieldAsItWas) {
       EXPECT_EQ(m->runnable, m->path == u"bin\\game");
       EXPECT_FALSE(p->runnable);
     }
+  }
+}
+
+// A signed list's sha256 attributes: read by a keyed launcher (the self entry's too), strictly;
+// ignored, whatever they hold, by every other, which then reads the same set as without them.
+TEST(ParseFileList, Sha256IsReadOnlyWhenAskedForAndThenStrictly) {
+  const std::string kSha = std::string(62, 'a') + "0F";
+  Sha256Digest digest;
+  digest.fill(0xaa);
+  digest[31] = 0x0f;
+  const auto list = [&](std::string_view sha) {
+    const std::string attribute = " sha256=\"" + std::string(sha) + "\"";
+    return List("<self path=\"launcher.exe\" size=\"3\" hash=\"" + std::string(kHashA) + "\"" +
+                attribute + "/>" + Entry("normal", "a.txt", attribute) + Entry("normal", "b.txt"));
+  };
+  const Outcome read = Parse(list(kSha), {}, Sha256Attributes::kRead);
+  ASSERT_TRUE(read.accepted);
+  EXPECT_EQ(read.self.sha256, digest);
+  EXPECT_EQ(read.files.begin()->sha256, digest);
+  EXPECT_EQ(std::next(read.files.begin())->sha256, std::nullopt) << "an entry without one";
+  for (const std::string& sha : {kSha, std::string("not a digest")}) {
+    const Outcome ignored = Parse(list(sha));
+    ASSERT_TRUE(ignored.accepted);
+    EXPECT_EQ(ignored.self.sha256, std::nullopt);
+    EXPECT_EQ(ignored.files.begin()->sha256, std::nullopt);
+    EXPECT_EQ(ignored.files.begin()->hash, DigestA());
+  }
+  for (const std::string& bad : {kSha + "0", kSha.substr(1), std::string(63, 'a') + "g"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Parse(list(bad), {}, Sha256Attributes::kRead).error,
+              u"Invalid hash: " + platform::Utf16FromUtf8(bad));
   }
 }
 

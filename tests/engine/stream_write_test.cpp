@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -43,6 +44,7 @@ class StreamWriteTest : public ::testing::Test {
       list.push_back(File(false, once.contains(name), platform::Utf16FromUtf8(name),
                           testing_support::Md5Hex(content),
                           static_cast<std::int64_t>(Packed(content).size()), 1));
+      if (sha256.contains(name)) list.back().sha256 = ReadSha256(sha256.at(name));
       total += list.back().size;
     }
     list.push_back(File());
@@ -63,7 +65,8 @@ class StreamWriteTest : public ::testing::Test {
   bool Exists(const std::string& name) { return std::filesystem::exists(folder.Path() / name); }
 
   testing_support::TempFolder folder;
-  std::set<std::string> once;  // the names Start lists as once entries
+  std::set<std::string> once;                 // the names Start lists as once entries
+  std::map<std::string, std::string> sha256;  // the SHA-256 Start lists for a name, as text
   testing_support::RecordingWindow window;
   testing_support::RecordingMessageBoxes boxes;
   double stored = 0;
@@ -123,6 +126,26 @@ TEST_F(StreamWriteTest, ADigestMismatchIsShownAndTheTransferGoesOn) {
   EXPECT_EQ(Content("b"), "fine");
   EXPECT_EQ(boxes.Boxes(),
             (std::vector<RecordedMessageBox>{{u"Hashes mismatch!", u"a", MessageIcon::kError}}));
+}
+
+// An entry with a SHA-256 (a keyed launcher's signed list) matches only with both digests; a
+// once entry is settled at its path only then.
+TEST_F(StreamWriteTest, ASha256BesideTheMd5MustMatchToo) {
+  sha256 = {{"a", testing_support::Sha256Hex("other")},
+            {"b", testing_support::Sha256Hex("fine")},
+            {"c", testing_support::Sha256Hex("other")}};
+  once = {"c"};
+  Start({{"a", "expected"}, {"b", "fine"}, {"c", "expected"}});
+  const std::string chunk = Packed("expected") + Packed("fine") + Packed("expected");
+  EXPECT_EQ(Feed(chunk), chunk.size());
+  EXPECT_TRUE(run->target.digestFailed);
+  EXPECT_FALSE(Exists("a"));
+  EXPECT_EQ(Content("b"), "fine");
+  EXPECT_FALSE(Exists("c"));
+  EXPECT_FALSE(Exists("c.zl-unfinished"));
+  EXPECT_EQ(boxes.Boxes(),
+            (std::vector<RecordedMessageBox>{{u"Hashes mismatch!", u"a", MessageIcon::kError},
+                                             {u"Hashes mismatch!", u"c", MessageIcon::kError}}));
 }
 
 TEST_F(StreamWriteTest, TextWhereAStreamBeginsIsKeptAsTheServerMessage) {

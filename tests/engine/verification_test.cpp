@@ -89,6 +89,34 @@ TEST_F(VerificationTest, RulesForQuickAndFullChecks) {
   }
 }
 
+// A present file whose entry carries a SHA-256 is done only when both digests match; a quick
+// check trusts an older entry by its timestamp alone, as without one.
+TEST_F(VerificationTest, ASha256BesideTheMd5MustMatchTooWhereTheFileIsRead) {
+  const std::string content(200'000, 'c');
+  const struct {
+    const char* name;
+    std::string sha256;
+    bool critical;
+    bool fetched;
+  } cases[] = {
+      {"both right", testing_support::Sha256Hex(content), true, false},
+      {"sha256 wrong", testing_support::Sha256Hex("other"), true, true},
+      {"sha256 wrong, trusted by its timestamp", testing_support::Sha256Hex("other"), false, false},
+  };
+  DownloadList list;
+  for (const auto& c : cases) {
+    Write(c.name, content);
+    list.push_back(Entry(c.name, content, c.critical, false, 1));
+    list.back().sha256 = ReadSha256(c.sha256);
+  }
+  const std::vector<std::u16string> fetched = Verify(list, true);
+  for (const auto& c : cases) {
+    const bool kept =
+        std::find(fetched.begin(), fetched.end(), platform::Utf16FromUtf8(c.name)) != fetched.end();
+    EXPECT_EQ(kept, c.fetched) << c.name;
+  }
+}
+
 TEST_F(VerificationTest, CriticalEntriesComeFirstInListOrder) {
   DownloadList list = {Entry("a", "x", false, false, 1), Entry("c1", "x", true, false, 1),
                        Entry("b", "x", false, false, 1), Entry("c2", "x", true, false, 1)};

@@ -4,9 +4,11 @@ The launcher under test is named by the environment: LAUNCHER_CLI (a path), and 
 LAUNCHER_CLI_PREFIX (a command to run it with, e.g. "wine" for the Windows build); the tests that
 publish with publish also take PUBLISH, run with the same prefix. The signed-list tests also need
 PAKWRIGHT (which brands LAUNCHER_CLI with the list key, as an operator does), LIST_PUBLIC_KEY (the
-key, 32 bytes) and LIST_KEY (its private half, PEM).
+key, 32 bytes) and LIST_KEY (its private half, PEM), and LIST_NEXT_PUBLIC_KEY and LIST_NEXT_KEY (a
+second key pair, the next key of a rotation).
 """
 import atexit
+import hashlib
 import os
 import shlex
 import shutil
@@ -14,6 +16,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -25,29 +28,36 @@ def cli_command(program=None):
     return prefix + [program or os.environ["LAUNCHER_CLI"]]
 
 
-signed_programs = {}  # launcher -> the launcher branded with the list key, made once per process
+signed_programs = {}  # (launcher, keys) -> the launcher branded with those keys, made once
 
 
-def branded_with_key(pakwright, launcher, to_native=None):
-    """`launcher` branded by `pakwright` (commands as lists) with LIST_PUBLIC_KEY, as an operator
-    does: a launcher that takes only lists signed with LIST_KEY. `to_native` turns a path into the
-    programs' form (native_path for the Windows build)."""
+def branded_with_keys(pakwright, launcher, keys, to_native=None):
+    """`launcher` branded by `pakwright` (commands as lists) with the public `keys` (paths), as an
+    operator does: a launcher that takes only lists that one of their private halves signed.
+    `to_native` turns a path into the programs' form (native_path for the Windows build)."""
     to_native = to_native or (lambda path: path)
-    if launcher not in signed_programs:
+    made = (launcher, tuple(keys))
+    if made not in signed_programs:
         folder = tempfile.mkdtemp(prefix="launcher-signed-")
         atexit.register(shutil.rmtree, folder, True)
         program = os.path.join(folder, os.path.basename(launcher))
-        subprocess.run(pakwright + ["brand", to_native(launcher), to_native(program), "--list-key",
-                                    to_native(os.environ["LIST_PUBLIC_KEY"])],
+        flags = [flag for key in keys for flag in ("--list-key", to_native(key))]
+        subprocess.run(pakwright + ["brand", to_native(launcher), to_native(program), *flags],
                        stdin=subprocess.DEVNULL, capture_output=True, check=True, timeout=120)
-        signed_programs[launcher] = program
-    return signed_programs[launcher]
+        signed_programs[made] = program
+    return signed_programs[made]
 
 
-def signed_launcher():
-    """LAUNCHER_CLI branded with the list key by PAKWRIGHT of the same build."""
-    return branded_with_key(cli_command(os.environ["PAKWRIGHT"]), os.environ["LAUNCHER_CLI"],
-                            native_path)
+def branded_with_key(pakwright, launcher, to_native=None):
+    """`launcher` branded with LIST_PUBLIC_KEY: it takes only lists signed with LIST_KEY."""
+    return branded_with_keys(pakwright, launcher, [os.environ["LIST_PUBLIC_KEY"]], to_native)
+
+
+def signed_launcher(*public_keys):
+    """LAUNCHER_CLI branded with `public_keys` (default: LIST_PUBLIC_KEY) by PAKWRIGHT of the same
+    build."""
+    return branded_with_keys(cli_command(os.environ["PAKWRIGHT"]), os.environ["LAUNCHER_CLI"],
+                             public_keys or [os.environ["LIST_PUBLIC_KEY"]], native_path)
 
 
 def publish_command(game, content, *flags):
@@ -57,18 +67,39 @@ def publish_command(game, content, *flags):
 
 
 SIGNATURE_MAGIC = b"ZLSIG\x01\r\n"
+SIGNATURES_MAGIC = b"ZLSIG\x02\r\n"
+
+
+def openssl_signature(key, message):
+    """The Ed25519 signature of `message` by the PEM `key`, made by the openssl command."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "message")
+        with open(path, "wb") as target:
+            target.write(message)
+        return subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in",
+                               path], check=True, capture_output=True).stdout
+
+
+def key_id(key):
+    """The id a signature file names the PEM `key` by: the first 8 bytes of the SHA-256 of its 32
+    public bytes (the last 32 of the DER public key)."""
+    public = subprocess.run(["openssl", "pkey", "-in", key, "-pubout", "-outform", "DER"],
+                            check=True, capture_output=True).stdout[-32:]
+    return hashlib.sha256(public).digest()[:8]
 
 
 def list_signature(key, listing, version, expires):
-    """The bytes of files.xml.sig for `listing`, signed by the openssl command with the PEM key."""
+    """The bytes of files.xml.sig for `listing` signed by one PEM key (the format every launcher
+    reads), made with the openssl command."""
     header = SIGNATURE_MAGIC + struct.pack("<QQ", version, expires)
-    with tempfile.TemporaryDirectory() as folder:
-        message = os.path.join(folder, "message")
-        with open(message, "wb") as target:
-            target.write(header + listing)
-        signed = subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in",
-                                 message], check=True, capture_output=True).stdout
-    return header + signed
+    return header + openssl_signature(key, header + listing)
+
+
+def list_signatures(keys, listing, version, expires):
+    """files.xml.sig signed by several PEM keys, each signature after its key's id."""
+    header = SIGNATURES_MAGIC + struct.pack("<QQ", version, expires)
+    return header + b"".join(key_id(key) + openssl_signature(key, header + listing)
+                             for key in keys)
 
 
 def new_key(folder):
@@ -77,6 +108,16 @@ def new_key(folder):
     subprocess.run(["openssl", "genpkey", "-algorithm", "ed25519", "-out", path], check=True,
                    capture_output=True)
     return path
+
+
+def wait_for(condition, seconds=30):
+    """Whether `condition()` came true within `seconds`, asked five times a second."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def on_windows_build():

@@ -2,19 +2,9 @@
 import os
 import shutil
 import subprocess
-import time
 import unittest
 
-from harness import LauncherTest, cli_command, on_windows_build, native_path
-
-
-def wait_for(condition, seconds=30):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return False
+from harness import LauncherTest, cli_command, on_windows_build, native_path, wait_for
 
 
 class SelfReplacement(LauncherTest):

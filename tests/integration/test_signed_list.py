@@ -8,14 +8,17 @@ import os
 import re
 import shutil
 import subprocess
+import threading
 import time
 import unittest
 
-from harness import (LauncherTest, list_signature, native_path, new_key, on_windows_build,
-                     publish_command, signed_launcher)
+from harness import (LauncherTest, cli_command, key_id, list_signature, list_signatures,
+                     native_path, new_key, on_windows_build, publish_command, signed_launcher,
+                     wait_for)
 
 REFUSED = "message: [Unable to download...] The updates list was refused: "
 MISMATCH = REFUSED + "its signature does not match it."
+NOT_HELD = REFUSED + "it is signed by a key this launcher does not hold: "
 COMPLETE = "Download complete, You may start the game"
 # A new timestamp (2.0) for a.pak, so that a quick check fetches its new content.
 NEWER = "data\\a.pak=4000000000000000"
@@ -280,6 +283,187 @@ class OwnFilesInTheList(SignedWorld):
         self.assertEqual(self.read(self.player, "bin\\data.ver"), record)
         self.sign(100, listing=older)
         self.assertRefused(self.signed(), REFUSED + "it is version 100, older than version 200")
+
+
+class APublishDuringTheFetch(SignedWorld):
+    """files.xml.sig is fetched after files.xml: a publish in between pairs one list with the next
+    one's signature. Both are fetched once more before the pair is refused."""
+
+    def test_a_list_replaced_while_it_arrives_is_fetched_again_and_taken(self):
+        self.sign(100)
+        published = os.path.join(self.world, "published")
+        server = self.serve("--gate", "files.xml:" + published)
+        runs = []
+        launcher = threading.Thread(target=lambda: runs.append(
+            self.launcher(server.address, program=signed_launcher())))
+        launcher.start()
+        while "GET files.xml" not in server.requests():
+            time.sleep(0.05)
+        # The operator publishes (another process) while the old list is on its way.
+        self.write(self.game, "data\\a.pak", "published meanwhile")
+        subprocess.run(publish_command(self.game, self.content, "--sign", native_path(self.key)),
+                       check=True, capture_output=True)
+        self.write(self.world, "published", "")
+        launcher.join()
+        run = runs[0]
+        self.assertEqual(run.code, 0, run)
+        self.assertEqual(run.statuses[-1], COMPLETE)
+        self.assertEqual(server.requests()[:4], ["GET files.xml", "GET files.xml.sig"] * 2)
+        self.assertEqual(self.read(self.player, "data\\a.pak"), b"published meanwhile")
+
+    def test_a_pair_that_stays_mismatched_is_refused_after_the_second_fetch(self):
+        self.sign(5)
+        self.write(self.content, "files.xml", self.listing.replace(b'size="', b'size="1', 1))
+        self.assertRefused(self.signed(), MISMATCH)
+        self.assertEqual(self.server.requests(), ["GET files.xml", "GET files.xml.sig"] * 2)
+        self.assertEqual(os.listdir(self.player), [])
+
+
+class KeyRotation(SignedWorld):
+    """The operator moves from LIST_KEY to the next key: launchers that hold both go out first,
+    lists are then signed with both keys, at last with the next alone."""
+
+    def setUp(self):
+        super().setUp()
+        self.next_key = os.environ["LIST_NEXT_KEY"]
+        old, new = os.environ["LIST_PUBLIC_KEY"], os.environ["LIST_NEXT_PUBLIC_KEY"]
+        self.launchers = {"old": signed_launcher(old), "both": signed_launcher(old, new),
+                          "next": signed_launcher(new)}
+
+    def publish_signed(self, *keys):
+        flags = [flag for key in keys for flag in ("--sign", native_path(key))]
+        subprocess.run(publish_command(self.game, self.content, *flags), check=True,
+                       capture_output=True)
+
+    def assertTaken(self, outcomes):
+        """Each launcher in a fresh folder: taken (None) or refused with the message given."""
+        for name, message in outcomes.items():
+            with self.subTest(launcher=name):
+                folder = self.fresh_folder("%s-%d" % (name, len(os.listdir(self.world))))
+                run = self.signed_with(name, folder)
+                if message is None:
+                    self.assertEqual(run.statuses[-1], COMPLETE, run)
+                    self.assertSameTree(self.game, folder,
+                                        ignore=("bin\\data.dat", "bin\\data.ver"))
+                else:
+                    self.assertRefused(run, message)
+                    self.assertEqual(os.listdir(folder), [])
+
+    def signed_with(self, name, folder):
+        return self.launcher(self.server.address, folder=folder, program=self.launchers[name])
+
+    def test_each_step_reaches_the_launchers_that_hold_a_key_it_was_signed_with(self):
+        # One signature names no key: a launcher without it sees one that does not match.
+        self.publish_signed(self.key)
+        self.assertTaken({"old": None, "both": None, "next": MISMATCH})
+        self.publish_signed(self.key, self.next_key)
+        self.assertEqual(self.read(self.content, "files.xml.sig")[:8], b"ZLSIG\x02\r\n")
+        self.assertTaken({"old": None, "both": None, "next": None})
+        self.publish_signed(self.next_key)
+        self.assertEqual(len(self.read(self.content, "files.xml.sig")), 88)
+        self.assertTaken({"old": MISMATCH, "both": None, "next": None})
+
+    def test_several_signatures_by_keys_a_launcher_does_not_hold_are_named(self):
+        other = new_key(self.world)
+        self.publish_signed(self.next_key, other)
+        ids = ", ".join(key_id(k).hex() for k in (self.next_key, other))
+        self.assertTaken({"old": NOT_HELD + ids + ".", "both": None})
+
+    def test_signatures_of_another_signer_in_the_several_keys_format(self):
+        """The format checked against the openssl command, tampering included."""
+        listing = self.listing
+        tampered = listing.replace(b'size="', b'size="1', 1)
+        cases = [
+            # (keys that sign, the list served, what the launcher holding only LIST_KEY says)
+            ([self.next_key, self.key], listing, None),
+            ([self.next_key], listing, NOT_HELD + key_id(self.next_key).hex() + "."),
+            ([self.next_key, self.key], tampered, MISMATCH),
+        ]
+        for version, (keys, served, message) in enumerate(cases, start=1):
+            with self.subTest(version=version):
+                self.write(self.content, "files.xml", served)
+                self.write(self.content, "files.xml.sig", list_signatures(
+                    keys, listing, version, int(time.time()) + 86400))
+                self.assertTaken({"old": message})
+
+
+class KeyedSelfReplacement(SignedWorld):
+    """A keyed launcher hands over only to a successor that holds one of its list keys; it reads
+    the successor's keys from its resources before anything of it runs."""
+
+    def test_a_successor_without_one_of_the_launchers_keys_is_refused_and_never_run(self):
+        name = "launcher.exe" if on_windows_build() else "launcher"
+        plain = cli_command()[-1]
+        new = os.environ["LIST_NEXT_PUBLIC_KEY"]
+        cases = [
+            # (the successor, whether it is taken)
+            ("no key", plain, False),
+            ("the next key only", signed_launcher(new), False),
+            ("the same key and the next", signed_launcher(os.environ["LIST_PUBLIC_KEY"], new),
+             True),
+        ]
+        for version, (case, successor, taken) in enumerate(cases, start=1):
+            with self.subTest(case):
+                self.player = self.fresh_folder("player-%d" % version)
+                running = os.path.join(self.player, name)
+                shutil.copy(signed_launcher(), running)
+                self.publish("--self", successor, "--self-path", name)
+                self.sign(version, listing=self.read(self.content, "files.xml"))
+                run = self.launcher(self.server.address, folder=self.player,
+                                    executable=native_path(running))
+                if taken:
+                    self.assertEqual(run.code, 3, run)
+                    self.assertTrue(wait_for(lambda: self.read(self.player, name) ==
+                                             self.read_file(successor)), run)
+                    continue
+                self.assertRefused(run, "message: [Unable to download...] The launcher was not "
+                                   "replaced: the new \"%s\" holds none of this launcher's list "
+                                   "keys." % name)
+                for left in (name + ".new", "update.sh", "update.bat"):
+                    self.assertFalse(os.path.exists(os.path.join(self.player, left)), left)
+                self.assertEqual(self.read(self.player, name), self.read_file(signed_launcher()))
+
+    def read_file(self, path):
+        with open(path, "rb") as source:
+            return source.read()
+
+
+class Sha256Digests(SignedWorld):
+    """A signed list binds each file by SHA-256 beside MD5; a keyed launcher checks both, as the
+    file arrives and when it checks a present file, and any other launcher ignores it."""
+
+    def test_a_wrong_sha256_beside_a_right_md5_is_a_mismatch_only_to_a_keyed_launcher(self):
+        self.publish("--sha256", "--wrong-sha256", "data\\a.pak")
+        self.sign(10, listing=self.read(self.content, "files.xml"))
+        plain = self.launcher(self.server.address)
+        self.assertEqual(plain.code, 0, plain)
+        self.assertSameTree(self.game, self.player)
+        self.assertEqual(self.launcher(self.server.address, "--full-check").statuses[-1],
+                         UP_TO_DATE)
+
+        fresh = self.fresh_folder("fresh")
+        present = self.fresh_folder("present")
+        shutil.copytree(self.player, present, dirs_exist_ok=True)
+        for folder, flags in ((fresh, ()), (present, ("--full-check",))):
+            with self.subTest(folder=os.path.basename(folder)):
+                run = self.launcher(self.server.address, *flags, folder=folder,
+                                    program=signed_launcher())
+                self.assertEqual(run.code, 2, run)
+                self.assertIn("message: [data\\a.pak] Hashes mismatch!", run.messages)
+                self.assertFalse(os.path.exists(os.path.join(folder, "data", "a.pak")))
+                self.assertEqual(run.statuses[-1], "Could not update files")
+
+    def test_publish_signs_the_sha256_of_every_file_and_a_keyed_launcher_takes_them(self):
+        subprocess.run(publish_command(self.game, self.content, "--sign", native_path(self.key),
+                                       "--self", native_path(signed_launcher())),
+                       check=True, capture_output=True)
+        listing = self.read(self.content, "files.xml").decode()
+        self.assertEqual(listing.count(" sha256=\""), 3, listing)  # the self entry's too
+        run = self.signed()
+        self.assertEqual(run.statuses[-1], COMPLETE, run)
+        self.assertSameTree(self.game, self.player, ignore=("bin\\data.dat", "bin\\data.ver"))
+        again = self.launcher(self.server.address, "--full-check", program=signed_launcher())
+        self.assertEqual(again.statuses[-1], UP_TO_DATE, again)
 
 
 if __name__ == "__main__":

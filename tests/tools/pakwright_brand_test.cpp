@@ -8,6 +8,7 @@
 
 #include "app/settings_record.h"
 #include "platform/files.h"
+#include "platform/resources.h"
 #include "platform/text.h"
 #include "skin/image_pack_format.h"
 #include "skin/pack_ids.h"
@@ -152,6 +153,42 @@ TEST_F(Brand, ShowTellsWhatALauncherHolds) {
   EXPECT_NE(bare.out.find("list key:        none"), std::string::npos) << bare.out;
 }
 
+// A launcher that holds the current key and the next: both in LIST_KEY, in the order given, each
+// shown with its fingerprint, and read back by the launcher's own reader of another program's
+// resources (the Win32 loader's for a PE under Wine, the resource section's for an ELF program).
+TEST_F(Brand, TakesSeveralListKeysAndShowsEach) {
+  WriteFile(Path("next.pub"), std::string(32, '\x17'));
+  const PakwrightRun run =
+      Pakwright({u"brand", Text("launcher-cli"), Text("branded"), u"--list-key", Text("key.pub"),
+                 u"--list-key", Text("next.pub")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::byte> keys(32, std::byte{0x2a});
+  keys.resize(64, std::byte{0x17});
+  EXPECT_EQ(Data(ReadLauncherExecutable(Text("branded")).resources, kRcDataType,
+                 std::u16string(u"LIST_KEY")),
+            keys);
+  EXPECT_EQ(
+      platform::FindFileResource(Text("branded"), platform::ResourceType::kRcData, u"LIST_KEY"),
+      keys);
+  EXPECT_EQ(platform::FindFileResource(Text("launcher-cli"), platform::ResourceType::kRcData,
+                                       u"LIST_KEY"),
+            std::nullopt);
+  EXPECT_EQ(
+      platform::FindFileResource(Text("key.pub"), platform::ResourceType::kRcData, u"LIST_KEY"),
+      std::nullopt)
+      << "not a program";
+
+  const PakwrightRun show = Pakwright({u"show", Text("branded")});
+  ASSERT_EQ(show.status, 0) << show.err;
+  // The SHA-256 of 32 bytes 0x2a, then of 32 bytes 0x17.
+  EXPECT_NE(show.out.find("list key:        SHA-256 "
+                          "544e62cee8033709e389e5b2755343d0d0fa8c4850215cfb6331717e80d1aea3\n"
+                          "list key:        SHA-256 "
+                          "78b37abf24aecb9a7dea23f58120c6257872846a097471296c9947182aa1c875\n"),
+            std::string::npos)
+      << show.out;
+}
+
 TEST_F(Brand, RefusesWhatTheLauncherCouldNotUseAndWritesNothing) {
   std::string pack = ReadFile(Path("skin.pack"));
   pack[3] = static_cast<char>(pack[3] ^ 1);
@@ -174,6 +211,8 @@ TEST_F(Brand, RefusesWhatTheLauncherCouldNotUseAndWritesNothing) {
       {{u"brand", in, out, u"--skin", Text("damaged.pack")}, "fails its digest"},
       {{u"brand", in, out, u"--branding", Text("unknown.ini")}, "colour"},
       {{u"brand", in, out, u"--list-key", Text("short.pub")}, "has 31 bytes"},
+      {{u"brand", in, out, u"--list-key", Text("key.pub"), u"--list-key", Text("key.pub")},
+       "is a key given before; give each key once"},
       {{u"brand", in, out, u"--strings", Text("outside.txt")}, "outside the language blocks"},
       {{u"brand", in, out, u"--font", Text("font.txt")}, "not a font"},
       {{u"brand", in, out, u"--address", u"https://x"}, "end with \"/\""},

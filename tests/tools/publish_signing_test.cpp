@@ -7,6 +7,7 @@
 #include "testkit/file_helpers.h"
 #include "testkit/temp_folder.h"
 #include "tests/support/file_readers.h"
+#include "tests/support/md5_text.h"
 #include "tests/support/publish_run.h"
 
 namespace publish {
@@ -49,12 +50,14 @@ class PublishSigningTest : public testing::Test {
 
   // The published signature, checked against the list and the public key.
   engine::ListSignature Signature() {
-    const auto signature = engine::ReadListSignature(ReadFile(Out() / "files.xml.sig"));
+    const std::string file = ReadFile(Out() / "files.xml.sig");
+    const auto signature = engine::ReadListSignature(file);
     EXPECT_TRUE(signature);
     if (!signature) return {};
     const std::string key = ReadFile(Public());
-    EXPECT_TRUE(engine::IsSignedBy(std::as_bytes(std::span(key)), *signature,
-                                   ReadFile(Out() / "files.xml")));
+    EXPECT_EQ(engine::CheckListSignature(std::as_bytes(std::span(key)), file,
+                                         ReadFile(Out() / "files.xml")),
+              engine::SignatureCheck::kGood);
     return *signature;
   }
 
@@ -106,6 +109,7 @@ TEST_F(PublishSigningTest, RefusesWhatWouldMakeABadSignatureBeforeWritingAnythin
       {{"--sign", Private().string(), "--expires", "3651"}, 2, "--expires from 1 to 3650"},
       {{"--sign", Private().string(), "--list-version", "-1"}, 2, "--list-version a whole"},
       {{"--expires", "5"}, 2, "usage:"},
+      {{"--sign", Private().string(), "--sign", Private().string()}, 1, "give each key once"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags.back());
@@ -204,6 +208,40 @@ TEST_F(PublishSigningTest, RefusesVersionsThatWouldStrandThePlayers) {
     EXPECT_FALSE(fs::exists(Out() / "files.xml"));
     EXPECT_EQ(fs::exists(Out() / "files.xml.version"), c.record != nullptr);
   }
+}
+
+TEST_F(PublishSigningTest, SeveralKeysSignTheSameListSideBySide) {
+  const fs::path nextPrivate = temp.Path() / "next.pem";
+  const fs::path nextPublic = temp.Path() / "next.pub";
+  ASSERT_EQ(Publish({"--make-key", nextPrivate.string(), nextPublic.string()}).status, 0);
+  const PublishRun run =
+      PublishGame({"--sign", Private().string(), "--sign", nextPrivate.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(" days, with 2 keys\n"), std::string::npos) << run.out;
+  const std::string file = ReadFile(Out() / "files.xml.sig");
+  EXPECT_TRUE(file.starts_with(engine::kSignaturesMagic));
+  Signature();
+  const std::string next = ReadFile(nextPublic);
+  EXPECT_EQ(engine::CheckListSignature(std::as_bytes(std::span(next)), file,
+                                       ReadFile(Out() / "files.xml")),
+            engine::SignatureCheck::kGood);
+}
+
+TEST_F(PublishSigningTest, ASignedListCarriesEachFilesSha256AndAnUnsignedOneNone) {
+  WriteFile(Game() / "data" / "b.bin", std::string(100'000, 'b'));
+  ASSERT_EQ(PublishGame({"--sign", Private().string()}).status, 0);
+  const std::string list = ReadFile(Out() / "files.xml");
+  for (const auto& [name, content] : {std::pair<std::string, std::string>{"game.exe", "MZ game"},
+                                      {"data\\b.bin", std::string(100'000, 'b')}}) {
+    const std::size_t at = list.find("path=\"" + name + "\"");
+    ASSERT_NE(at, std::string::npos) << list;
+    const std::string line = list.substr(at, list.find('\n', at) - at);
+    EXPECT_NE(line.find(" sha256=\"" + testing_support::Sha256Hex(content) + "\""),
+              std::string::npos)
+        << line;
+  }
+  ASSERT_EQ(PublishGame({}).status, 0);
+  EXPECT_EQ(ReadFile(Out() / "files.xml").find("sha256"), std::string::npos);
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST_F(PublishTest, WritesAListTheLauncherReadsAndTheBz2FilesItNames) {
     EXPECT_EQ(file.size, static_cast<std::int64_t>(bz2.size()));
     EXPECT_EQ(bz2.substr(0, 4), "BZh9") << "block size 9";
     EXPECT_EQ(Bunzip2(bz2), ReadFile(Game() / PathFromUtf8(relative)));
-    EXPECT_EQ(file.hash, engine::ReadHashLenient(Md5OfFile(Game() / PathFromUtf8(relative))));
+    EXPECT_EQ(file.hash,
+              engine::ReadHashLenient(DigestFile(Game() / PathFromUtf8(relative), false).md5));
     EXPECT_GT(file.timestamp, 0.0);
     EXPECT_EQ(file.critical, path == u"game.exe");
     EXPECT_EQ(file.once, path == u"config\\user.cfg");

@@ -1,5 +1,7 @@
 #include "tools/pakwright/brand_inputs.h"
 
+#include <algorithm>
+
 #include "app/branding.h"
 #include "platform/exception.h"
 #include "platform/files.h"
@@ -22,15 +24,19 @@ using FileFlags = std::map<std::u16string, std::u16string>;
                    why);
 }
 
+Bytes ReadInput(std::u16string_view flag, std::u16string_view path) {
+  auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) {
+    Refuse(flag, path,
+           "cannot be read (system error " + std::to_string(platform::LastErrorCode()) + ")");
+  }
+  return std::move(*bytes);
+}
+
 std::optional<Bytes> ReadFlagFile(const FileFlags& files, std::u16string_view flag) {
   const auto found = files.find(std::u16string(flag));
   if (found == files.end()) return std::nullopt;
-  auto bytes = platform::ReadWholeFile(found->second);
-  if (!bytes) {
-    Refuse(flag, found->second,
-           "cannot be read (system error " + std::to_string(platform::LastErrorCode()) + ")");
-  }
-  return bytes;
+  return ReadInput(flag, found->second);
 }
 
 // Checks the file of `flag`, if given, with `check`, which throws a text or platform::Exception.
@@ -58,11 +64,26 @@ void CheckBranding(const Bytes& branding) {
   app::ParseBranding(branding);
 }
 
-void CheckListKey(const Bytes& key) {
-  if (key.size() != kListKeySize) {
-    throw std::runtime_error("has " + std::to_string(key.size()) +
-                             " bytes; publish --make-key writes the 32-byte public key to use");
+// Every --list-key back to back, as resource LIST_KEY holds them: the launcher takes a list that
+// any of them signed.
+std::optional<Bytes> LoadListKeys(const std::vector<std::u16string>& paths) {
+  if (paths.empty()) return std::nullopt;
+  Bytes keys;
+  for (const std::u16string& path : paths) {
+    const Bytes key = ReadInput(u"--list-key", path);
+    if (key.size() != kListKeySize) {
+      Refuse(u"--list-key", path,
+             "has " + std::to_string(key.size()) +
+                 " bytes; publish --make-key writes the 32-byte public key to use");
+    }
+    for (std::size_t at = 0; at < keys.size(); at += kListKeySize) {
+      if (std::equal(key.begin(), key.end(), keys.begin() + static_cast<std::ptrdiff_t>(at))) {
+        Refuse(u"--list-key", path, "is a key given before; give each key once");
+      }
+    }
+    keys.insert(keys.end(), key.begin(), key.end());
   }
+  return keys;
 }
 
 void CheckIcon(const Bytes& icon) {
@@ -101,7 +122,7 @@ std::optional<BrandInputs> LoadBrandInputs(const BrandRequest& request, std::ost
   const FileFlags& files = request.files;
   inputs.pack = CheckedFile(files, u"--skin", CheckPack);
   inputs.branding = CheckedFile(files, u"--branding", CheckBranding);
-  inputs.listKey = CheckedFile(files, u"--list-key", CheckListKey);
+  inputs.listKeys = LoadListKeys(request.listKeys);
   inputs.icon = CheckedFile(files, u"--icon", CheckIcon);
   inputs.font = CheckedFile(files, u"--font", CheckFont);
   CheckedFile(files, u"--strings",

@@ -17,7 +17,7 @@ struct BrandInputs {
   std::optional<std::vector<std::byte>> settings;  // the record's scrambled bytes
   std::optional<std::vector<std::byte>> pack;
   std::optional<std::vector<std::byte>> branding;
-  std::optional<std::vector<std::byte>> listKey;
+  std::optional<std::vector<std::byte>> listKeys;  // each 32 bytes, back to back
   std::optional<StringTable> strings;
   std::optional<std::vector<std::byte>> icon;
   std::optional<std::vector<std::byte>> font;

@@ -8,8 +8,8 @@
 namespace tools::brand {
 namespace {
 
-constexpr std::array<std::u16string_view, 7> kFileFlags = {
-    u"--settings", u"--skin", u"--branding", u"--list-key", u"--strings", u"--icon", u"--font"};
+constexpr std::array<std::u16string_view, 6> kFileFlags = {u"--settings", u"--skin", u"--branding",
+                                                           u"--strings",  u"--icon", u"--font"};
 
 bool IsFileFlag(std::u16string_view flag) {
   return std::find(kFileFlags.begin(), kFileFlags.end(), flag) != kFileFlags.end();
@@ -23,9 +23,14 @@ bool TakeFlag(const std::vector<std::u16string>& arguments, std::size_t& i, Bran
     return true;
   }
   const bool recordFlag = IsRecordFlag(flag);
-  if ((!recordFlag && !IsFileFlag(flag)) || i + 1 >= arguments.size()) return false;
+  const bool keyFlag = flag == u"--list-key";  // one per key the launcher is to hold
+  if ((!recordFlag && !keyFlag && !IsFileFlag(flag)) || i + 1 >= arguments.size()) return false;
   const std::u16string& value = arguments[++i];
-  (recordFlag ? request.recordFlags : request.files)[flag] = value;
+  if (keyFlag) {
+    request.listKeys.push_back(value);
+  } else {
+    (recordFlag ? request.recordFlags : request.files)[flag] = value;
+  }
   return true;
 }
 
@@ -34,7 +39,7 @@ bool TakeFlag(const std::vector<std::u16string>& arguments, std::size_t& i, Bran
 std::optional<BrandRequest> ParseBrandRequest(const std::vector<std::u16string>& arguments,
                                               std::ostream& err) {
   if (arguments.size() < 3) return std::nullopt;
-  BrandRequest request{arguments[1], arguments[2], {}, {}, false};
+  BrandRequest request{arguments[1], arguments[2], {}, {}, {}, false};
   for (std::size_t i = 3; i < arguments.size(); ++i) {
     if (!TakeFlag(arguments, i, request)) {
       err << "pakwright: unknown flag or missing value: " << platform::Utf8FromUtf16(arguments[i])

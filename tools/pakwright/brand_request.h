@@ -15,6 +15,7 @@ struct BrandRequest {
   std::u16string out;
   RecordFlags recordFlags;                         // the record's fields, as `write` takes them
   std::map<std::u16string, std::u16string> files;  // --settings, --skin, ... -> the file's path
+  std::vector<std::u16string> listKeys;            // each --list-key, in order
   bool dropSignature = false;
 };
 

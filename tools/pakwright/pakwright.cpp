@@ -29,7 +29,9 @@ constexpr platform::OptionHelp kOptions[] = {
     {"--settings FILE", "brand: a settings resource written by pakwright write"},
     {"--skin PACK", "brand: the image pack written by skinpack"},
     {"--branding INI", "brand: caption, link targets and news page (branding.ini)"},
-    {"--list-key PUB", "brand: the 32-byte public key of publish --make-key"},
+    {"--list-key PUB",
+     "brand: the 32-byte public key of publish --make-key; again for each further key the "
+     "launcher is to take lists of (the next key of a rotation)"},
     {"--strings TXT", "brand: the string table (ID<TAB>TEXT, ids 0-17 and 100-117)"},
     {"--icon ICO", "brand: the program's icon"},
     {"--font TTF", "brand: the font that text 0 of the string table names"},
@@ -40,7 +42,7 @@ constexpr std::string_view kUsage =
     "usage: pakwright write OUT --address URL --game-exe PATH [--shortcut-name NAME]\n"
     "                          [--no-shortcut TEXT] [--spare-text TEXT] [--spare-switch TEXT]\n"
     "       pakwright brand IN_EXE OUT_EXE [--address URL --game-exe PATH ... | --settings FILE]\n"
-    "                       [--skin PACK] [--branding INI] [--list-key PUB] [--strings TXT]\n"
+    "                       [--skin PACK] [--branding INI] [--list-key PUB]... [--strings TXT]\n"
     "                       [--icon ICO] [--font TTF] [--drop-signature]\n"
     "       pakwright show FILE\n";
 

@@ -5,7 +5,8 @@
 //   pakwright write OUT --address URL --game-exe PATH [--shortcut-name NAME]
 //                       [--no-shortcut TEXT] [--spare-text TEXT] [--spare-switch TEXT]
 //   pakwright brand IN_EXE OUT_EXE [record flags | --settings FILE] [--skin PACK] [--branding INI]
-//                   [--list-key PUB] [--strings TXT] [--icon ICO] [--font TTF] [--drop-signature]
+//                   [--list-key PUB]... [--strings TXT] [--icon ICO] [--font TTF]
+//                   [--drop-signature]
 //   pakwright show FILE
 //
 // One flag per field of the record. The two switch fields are texts: "0" means false, any other

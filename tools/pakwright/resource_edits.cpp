@@ -71,7 +71,7 @@ void ApplyBrandInputs(LauncherExecutable& executable, const BrandInputs& inputs)
   Put(resources, kSettingsResource, inputs.settings, language);
   Put(resources, skin::kImagePackResource, inputs.pack, language);
   Put(resources, std::u16string(u"BRANDING"), inputs.branding, language);
-  Put(resources, std::u16string(u"LIST_KEY"), inputs.listKey, language);
+  Put(resources, std::u16string(u"LIST_KEY"), inputs.listKeys, language);
   if (inputs.icon) PutIcon(executable, *inputs.icon, language);
   if (inputs.strings) PutStrings(resources, *inputs.strings, language);
   if (inputs.strings || inputs.font) PutFont(resources, inputs.font, language);

@@ -68,12 +68,23 @@ void ShowBranding(const ResourceSet& resources, std::ostream& out) {
   }
 }
 
-void ShowListKey(const ResourceSet& resources, std::ostream& out) {
-  const Resource* key = resources.Find(kRcDataType, std::u16string(u"LIST_KEY"));
-  out << "list key:        "
-      << (key == nullptr ? "none (the launcher takes unsigned lists)"
-                         : "SHA-256 " + Sha256(key->data))
-      << "\n";
+// One line per key the launcher holds, with its SHA-256: the first 16 digits are the id by which
+// a list signed with several keys names it.
+void ShowListKeys(const ResourceSet& resources, std::ostream& out) {
+  constexpr std::size_t kKeyBytes = 32;
+  const Resource* keys = resources.Find(kRcDataType, std::u16string(u"LIST_KEY"));
+  if (keys == nullptr) {
+    out << "list key:        none (the launcher takes unsigned lists)\n";
+    return;
+  }
+  const std::vector<std::byte>& bytes = keys->data;
+  if (bytes.empty() || bytes.size() % kKeyBytes != 0) {
+    out << "list key:        damaged (" << bytes.size() << " bytes, not whole keys of 32)\n";
+    return;
+  }
+  for (auto key = bytes.begin(); key != bytes.end(); key += kKeyBytes) {
+    out << "list key:        SHA-256 " << Sha256({key, key + kKeyBytes}) << "\n";
+  }
 }
 
 }  // namespace
@@ -84,7 +95,7 @@ void ShowExecutable(const std::u16string& path, std::vector<std::byte> bytes, st
       << (executable.format == ExecutableFormat::kPe ? "Windows PE" : "Linux ELF") << ")\n";
   ShowSettings(executable.resources, out);
   ShowBranding(executable.resources, out);
-  ShowListKey(executable.resources, out);
+  ShowListKeys(executable.resources, out);
   for (const Resource& r : executable.resources.entries) {
     out << "resource:        " << TypeText(r.type) << " " << KeyText(r.name) << ", "
         << r.data.size() << " bytes\n";

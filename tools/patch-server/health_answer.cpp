@@ -13,7 +13,7 @@ namespace {
 
 // Up to one byte more than a signature file holds: a longer file is not one.
 std::string ReadSignatureBytes(const FileDescriptor& file) {
-  std::string bytes(engine::kSignatureFileBytes + 1, '\0');
+  std::string bytes(engine::kLargestSignatureFileBytes + 1, '\0');
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = read(file.Get(), bytes.data() + filled, bytes.size() - filled);

@@ -15,6 +15,7 @@ namespace {
 struct DigestContextFree {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
+using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextFree>;
 
 std::string HexText(const unsigned char* bytes, unsigned length) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -26,26 +27,38 @@ std::string HexText(const unsigned char* bytes, unsigned length) {
   return text;
 }
 
+DigestContext StartDigest(const EVP_MD* kind) {
+  DigestContext context(EVP_MD_CTX_new());
+  // Only a lack of memory stops OpenSSL from starting; it must not pass unseen in a release build.
+  if (!context || EVP_DigestInit_ex(context.get(), kind, nullptr) != 1) {
+    throw std::runtime_error("OpenSSL cannot start a digest");
+  }
+  return context;
+}
+
+std::string FinishDigest(EVP_MD_CTX* context) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned length = 0;
+  EVP_DigestFinal_ex(context, digest, &length);
+  return HexText(digest, length);
+}
+
 }  // namespace
 
-std::string Md5OfFile(const std::filesystem::path& path) {
+FileDigests DigestFile(const std::filesystem::path& path, bool withSha256) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + Utf8Text(path));
-  const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-  // Only a lack of memory stops OpenSSL from starting; it must not pass unseen in a release build.
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) {
-    throw std::runtime_error("OpenSSL cannot start an MD5 digest");
-  }
+  const DigestContext md5 = StartDigest(EVP_md5());
+  const DigestContext sha256 = withSha256 ? StartDigest(EVP_sha256()) : nullptr;
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    EVP_DigestUpdate(md5.get(), buffer.data(), got);
+    if (sha256) EVP_DigestUpdate(sha256.get(), buffer.data(), got);
   }
   if (!in.eof()) throw std::runtime_error("cannot read " + Utf8Text(path));
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  EVP_DigestFinal_ex(context.get(), digest, &length);
-  return HexText(digest, length);
+  return {FinishDigest(md5.get()), sha256 ? FinishDigest(sha256.get()) : ""};
 }
 
 }  // namespace publish

@@ -1,11 +1,16 @@
 #pragma once
-// The MD5 digest of a file's content, as files.xml carries it.
+// The digests of a file's content, as files.xml carries them.
 #include <filesystem>
 #include <string>
 
 namespace publish {
 
-// 32 lower-case hexadecimal digits; throws std::runtime_error when the file cannot be read.
-std::string Md5OfFile(const std::filesystem::path& path);
+struct FileDigests {
+  std::string md5;     // 32 lower-case hexadecimal digits
+  std::string sha256;  // 64 lower-case hexadecimal digits; empty when not asked for
+};
+
+// Reads the file once for both; throws std::runtime_error when it cannot be read.
+FileDigests DigestFile(const std::filesystem::path& path, bool withSha256);
 
 }  // namespace publish

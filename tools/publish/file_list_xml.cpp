@@ -39,6 +39,7 @@ std::string ElementText(std::string_view name, const ListEntry& entry, bool with
   if (withTimestamp) line += " timestamp=\"" + TimestampText(entry.timestamp) + "\"";
   if (entry.once) line += " once=\"once\"";
   if (entry.exec) line += " exec=\"exec\"";
+  if (!entry.sha256.empty()) line += " sha256=\"" + entry.sha256 + "\"";
   return line + "/>\n";
 }
 
@@ -56,6 +57,7 @@ ListEntry ReadEntry(const pugi::xml_node& node) {
   entry.exec = static_cast<bool>(node.attribute("exec"));
   entry.path = node.attribute("path").value();
   entry.hash = LowerHash(node.attribute("hash").value());
+  entry.sha256 = LowerHash(node.attribute("sha256").value());
   entry.size = node.attribute("size").as_llong(0);
   const pugi::xml_attribute timestamp = node.attribute("timestamp");
   try {

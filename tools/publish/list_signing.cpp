@@ -43,12 +43,19 @@ KeyPointer NewKey() {
   return KeyPointer(key);
 }
 
-void WritePublicKey(EVP_PKEY* key, const fs::path& path) {
-  std::array<unsigned char, engine::kListKeyBytes> raw{};
+std::array<std::byte, engine::kListKeyBytes> PublicKey(EVP_PKEY* key) {
+  std::array<std::byte, engine::kListKeyBytes> raw{};
   std::size_t length = raw.size();
-  if (EVP_PKEY_get_raw_public_key(key, raw.data(), &length) != 1 || length != raw.size()) {
+  if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &length) !=
+          1 ||
+      length != raw.size()) {
     throw std::runtime_error("OpenSSL cannot give the public key");
   }
+  return raw;
+}
+
+void WritePublicKey(EVP_PKEY* key, const fs::path& path) {
+  const auto raw = PublicKey(key);
   WriteNewFile(path, {reinterpret_cast<const char*>(raw.data()), raw.size()}, Readers::kEveryone);
 }
 
@@ -118,6 +125,7 @@ std::uint64_t ChooseVersion(const std::optional<std::uint64_t>& wanted, std::uin
 
 struct ListSigner::Key {
   KeyPointer key;
+  engine::ListKeyId id;
 };
 
 void MakeListKey(const fs::path& privateFile, const fs::path& publicFile) {
@@ -126,8 +134,42 @@ void MakeListKey(const fs::path& privateFile, const fs::path& publicFile) {
   WritePublicKey(key.get(), publicFile);
 }
 
+std::vector<ListSigner::Key> ListSigner::ReadKeys(const std::vector<fs::path>& files) {
+  std::vector<Key> keys;
+  for (const fs::path& file : files) {
+    KeyPointer key = ReadPrivateKey(file);
+    const engine::ListKeyId id = engine::KeyIdOf(PublicKey(key.get()));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].id == id) {
+        throw std::runtime_error(Utf8Text(file) + " is the key " + Utf8Text(files[i]) +
+                                 " again: give each key once");
+      }
+    }
+    keys.push_back({std::move(key), id});
+  }
+  return keys;
+}
+
+namespace {
+
+engine::Ed25519Signature SignMessage(EVP_PKEY* key, std::string_view message) {
+  engine::Ed25519Signature signature{};
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                        &EVP_MD_CTX_free);
+  std::size_t length = signature.size();
+  if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1 ||
+      EVP_DigestSign(context.get(), signature.data(), &length,
+                     reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1 ||
+      length != signature.size()) {
+    throw std::runtime_error("OpenSSL cannot sign the list");
+  }
+  return signature;
+}
+
+}  // namespace
+
 ListSigner::ListSigner(const SigningOptions& options, std::uint64_t newest)
-    : key_(std::make_unique<Key>(Key{ReadPrivateKey(options.keyFile)})),
+    : keys_(ReadKeys(options.keyFiles)),
       version_(ChooseVersion(options.version, newest, UtcSeconds())),
       expires_(UtcSeconds() + std::uint64_t{options.expiryDays} * 86400) {}
 
@@ -137,16 +179,13 @@ std::string ListSigner::Sign(std::string_view list) const {
   engine::ListSignature signature;
   signature.version = version_;
   signature.expires = expires_;
-  const std::string message = engine::SignedListMessage(version_, expires_, list);
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                        &EVP_MD_CTX_free);
-  std::size_t length = signature.signature.size();
-  if (!context ||
-      EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key_->key.get()) != 1 ||
-      EVP_DigestSign(context.get(), signature.signature.data(), &length,
-                     reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1 ||
-      length != signature.signature.size()) {
-    throw std::runtime_error("OpenSSL cannot sign the list");
+  // One key keeps the format every launcher in the field reads; several name their keys.
+  for (const Key& key : keys_) {
+    signature.signatures.push_back({keys_.size() == 1 ? std::nullopt : std::optional(key.id), {}});
+  }
+  const std::string message = engine::SignedListMessage(signature, list);
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    signature.signatures[i].signature = SignMessage(keys_[i].key.get(), message);
   }
   return engine::SignatureFileText(signature);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace publish {
 
@@ -32,18 +33,20 @@ inline constexpr std::uint64_t kFarthestAhead = 3'155'760'000;
 void MakeListKey(const std::filesystem::path& privateFile, const std::filesystem::path& publicFile);
 
 struct SigningOptions {
-  std::filesystem::path keyFile;         // a PEM Ed25519 private key
+  // PEM Ed25519 private keys: one signs in the format every launcher reads; several (a key
+  // rotation) sign the same list side by side, each signature naming its key.
+  std::vector<std::filesystem::path> keyFiles;
   std::optional<std::uint64_t> version;  // default: the UTC second, or the next version above it
   unsigned expiryDays = kDefaultExpiryDays;
 };
 
-// One signing ready to run: the key is loaded and the version chosen before anything is written.
+// One signing ready to run: the keys are loaded and the version chosen before anything is written.
 class ListSigner {
  public:
   // `newest` is the newest version signed before (0: none): versions only grow. The version is
   // above it, below kVersionLimit and at most kFarthestAhead beyond the clock, unless it is the one
   // right after `newest` (players who hold `newest` can take no other). Throws std::runtime_error
-  // for an unreadable key or a version that breaks these rules.
+  // for an unreadable key, a key given twice or a version that breaks these rules.
   ListSigner(const SigningOptions& options, std::uint64_t newest);
   ~ListSigner();
   ListSigner(const ListSigner&) = delete;
@@ -55,7 +58,10 @@ class ListSigner {
 
  private:
   struct Key;
-  std::unique_ptr<Key> key_;
+  // The keys of `files`, each with its id; throws for one that cannot be read or is given twice.
+  static std::vector<Key> ReadKeys(const std::vector<std::filesystem::path>& files);
+
+  std::vector<Key> keys_;
   std::uint64_t version_;
   std::uint64_t expires_;
 };

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: publish GAME_DIR OUT_DIR [--rules FILE] [--self FILE] [--game-exe PATH] [--prune]\n"
     "               [--follow-links] [--threads N]\n"
-    "               [--sign KEY [--list-version N] [--expires DAYS]]\n"
+    "               [--sign KEY [--sign NEXT_KEY] [--list-version N] [--expires DAYS]]\n"
     "       publish --make-key PRIVATE_KEY PUBLIC_KEY\n";
 
 constexpr platform::OptionHelp kOptions[] = {
@@ -31,7 +31,9 @@ constexpr platform::OptionHelp kOptions[] = {
     {"--prune", "remove .bz2 files that the new list no longer names"},
     {"--follow-links", "publish what links to files point to (by default they are skipped)"},
     {"--threads N", "compress on N threads, 1 to 1024 (default: one per core)"},
-    {"--sign KEY", "write files.xml.sig, signed with the PEM Ed25519 private key KEY"},
+    {"--sign KEY",
+     "write files.xml.sig, signed with the PEM Ed25519 private key KEY, and a SHA-256 of every "
+     "file in the list; again with the next key during a key rotation (both sign)"},
     {"--list-version N",
      "the signed list's version, above OUT_DIR's files.xml.version and at most 100 years of "
      "seconds ahead of the clock (default: UTC seconds, or the next version)"},
@@ -69,7 +71,7 @@ bool ReadValueOption(const std::string& name, const std::string& value, PublishO
   } else if (name == "--threads") {
     options.threads = static_cast<unsigned>(Count(value, 1, 1024));
   } else if (name == "--sign") {
-    Signing(options).keyFile = PathFromUtf8(value);
+    Signing(options).keyFiles.push_back(PathFromUtf8(value));
   } else if (name == "--list-version") {
     Signing(options).version = Count(value, 1, UINT64_MAX);
   } else if (name == "--expires") {
@@ -100,7 +102,7 @@ std::optional<PublishOptions> ReadOptions(const std::vector<std::string>& argume
     }
   }
   // --list-version and --expires belong to a signature.
-  if (folders.size() != 2 || (options.signing && options.signing->keyFile.empty())) {
+  if (folders.size() != 2 || (options.signing && options.signing->keyFiles.empty())) {
     return std::nullopt;
   }
   options.gameFolder = PathFromUtf8(folders[0]);
@@ -133,8 +135,11 @@ void ReportSummary(const PublishOptions& options, const PublishSummary& summary,
   if (options.prune) out << ", " << summary.pruned << " stale .bz2 removed";
   out << ")\n";
   if (summary.signedVersion) {
+    const std::size_t keys = options.signing->keyFiles.size();
     out << "signed files.xml as version " << *summary.signedVersion << ", valid for "
-        << options.signing->expiryDays << " days\n";
+        << options.signing->expiryDays << " days";
+    if (keys > 1) out << ", with " << keys << " keys";
+    out << "\n";
   }
 }
 

@@ -171,7 +171,10 @@ std::vector<std::size_t> AllOf(const std::vector<Item>& items) {
 
 // Keeps what an unchanged file had; marks the rest for compression.
 void Decide(Item& item, const ListEntry* previous, double newTimestamp, const fs::path& outFolder) {
-  const bool sameContent = previous && previous->hash == item.entry.hash;
+  // Where both lists carry a SHA-256, it must agree too.
+  const bool sameContent = previous && previous->hash == item.entry.hash &&
+                           (previous->sha256.empty() || item.entry.sha256.empty() ||
+                            previous->sha256 == item.entry.sha256);
   item.entry.timestamp = sameContent ? previous->timestamp : newTimestamp;
   std::error_code missing;
   const std::uintmax_t onServer = fs::file_size(Bz2Path(outFolder, item.entry.path), missing);
@@ -296,8 +299,13 @@ PublishSummary Publish(const PublishOptions& options, std::ostream& out) {
   if (hasSelf) items.insert(items.begin(), SelfItem(*options.selfFile, items));
   const PublishedList previous = ReadPreviousList(options.outFolder);
 
-  RunStep("hashing", items, AllOf(items), options, out,
-          [](Item& item) { item.entry.hash = Md5OfFile(item.source); });
+  // A signed list binds each file by SHA-256 too: MD5 alone yields to chosen-prefix collisions.
+  const bool withSha256 = signer != nullptr;
+  RunStep("hashing", items, AllOf(items), options, out, [withSha256](Item& item) {
+    FileDigests digests = DigestFile(item.source, withSha256);
+    item.entry.hash = std::move(digests.md5);
+    item.entry.sha256 = std::move(digests.sha256);
+  });
   const std::vector<std::size_t> changed = DecideAll(items, hasSelf, previous, options.outFolder);
   CompressChanged(items, changed, options, out);
   WriteList(options.outFolder, ListText(items, hasSelf), signer.get(), seen, out);

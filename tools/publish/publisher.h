@@ -19,7 +19,7 @@ struct PublishOptions {
   // The game executable as the launchers' settings name it (UTF-8): where data.dat and data.ver
   // are, which are skipped in every folder without it.
   std::optional<std::string> gameExecutable;
-  std::optional<SigningOptions> signing;  // write files.xml.sig beside the list
+  std::optional<SigningOptions> signing;  // files.xml.sig beside the list, a SHA-256 per entry
   bool prune = false;                     // remove .bz2 files that the new list no longer names
   bool followLinks = false;  // publish what links to files point to (else they are skipped)
   unsigned threads = 1;      // compression and hashing threads
