@@ -164,7 +164,9 @@ TEST(PatchServer, AnswersTheHealthPathWithTheSignedListsVersionAndDaysLeft) {
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
   const auto signature = [](std::uint64_t version, std::int64_t expires) {
-    return engine::SignatureFileText({version, static_cast<std::uint64_t>(expires), {}});
+    // One signature that names no key: format 1, as one --sign writes it.
+    return engine::SignatureFileText(
+        {version, static_cast<std::uint64_t>(expires), {engine::KeyedSignature{}}});
   };
   struct Case {
     std::string signatureFile;  // none when empty
@@ -175,6 +177,12 @@ TEST(PatchServer, AnswersTheHealthPathWithTheSignedListsVersionAndDaysLeft) {
       {signature(42, now + 27 * 86'400 + 43'200),
        "{\"signed\":true,\"version\":42,\"daysLeft\":27}\n"},
       {signature(7, now - 86'400 - 3'600), "{\"signed\":true,\"version\":7,\"daysLeft\":-2}\n"},
+      // Format 2, as a key rotation signs: longer than format 1's 88 bytes.
+      {engine::SignatureFileText({9,
+                                  static_cast<std::uint64_t>(now + 3 * 86'400 + 3'600),
+                                  {engine::KeyedSignature{engine::ListKeyId{1}, {}},
+                                   engine::KeyedSignature{engine::ListKeyId{2}, {}}}}),
+       "{\"signed\":true,\"version\":9,\"daysLeft\":3}\n"},
       {"not a signature",
        "{\"signed\":false,\"error\":\"files.xml.sig is not a signature file\"}\n"},
   };
